@@ -1,5 +1,6 @@
 #include "ondrix/automaton/workers.h"
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -118,6 +119,17 @@ void runOnThreads(unsigned threads, const std::function<void()>& work) {
 std::uint64_t physicalMemory() {
   const long pages = ::sysconf(_SC_PHYS_PAGES), size = ::sysconf(_SC_PAGE_SIZE);
   return pages > 0 && size > 0 ? static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(size) : 0;
+}
+
+std::uint64_t usableMemory() {
+  std::uint64_t memory = physicalMemory();
+  for (const int limit : {RLIMIT_AS, RLIMIT_DATA}) {
+    struct rlimit r {};
+    if (::getrlimit(limit, &r) == 0 && r.rlim_cur != RLIM_INFINITY && (memory == 0 || r.rlim_cur < memory)) {
+      memory = static_cast<std::uint64_t>(r.rlim_cur);
+    }
+  }
+  return memory;
 }
 
 }  // namespace ondrix

@@ -17,5 +17,8 @@ void runOnThreads(unsigned threads, const std::function<void()>& work);
 
 // The machine's memory in bytes; 0 when the system does not say.
 std::uint64_t physicalMemory();
+// What this process may take: the machine's memory, or less where its
+// limits (ulimit -v, -d) say so; 0 when nothing says.
+std::uint64_t usableMemory();
 
 }  // namespace ondrix

@@ -199,37 +199,96 @@ std::string checkedTarget(const std::string& name, struct stat& st, bool& exists
 
 }  // namespace
 
-std::optional<std::size_t> readPrefix(const std::string& name, std::span<std::uint8_t> buffer, std::string* failure,
-                                      bool streams) {
-  const auto failed = [&](std::string why) -> std::optional<std::size_t> {
-    if (failure) *failure = std::move(why);
-    return std::nullopt;
-  };
-  // Non-blocking, so that a pipe or a device at the name cannot hold the
-  // program; anything but a regular file is then turned away.
+namespace {
+
+// The name opened for reading, or -1 with the cause. Non-blocking unless
+// `streams`, so that a pipe or a device at the name cannot hold the
+// program; anything but a regular file (or, with `streams`, a pipe or a
+// character device) is turned away.
+int openForReading(const std::string& name, bool streams, struct stat& st, std::string& failure) {
   const int fd = ::open(name.c_str(), O_RDONLY | (streams ? 0 : O_NONBLOCK) | O_CLOEXEC);
-  if (fd < 0) return failed(cause(errno));
-  struct stat st {};
+  if (fd < 0) {
+    failure = cause(errno);
+    return -1;
+  }
   const bool known = ::fstat(fd, &st) == 0;
   const bool stream = streams && (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode));
   if (!known || !(S_ISREG(st.st_mode) || stream)) {
     ::close(fd);
-    return failed(kindOf(st));
+    failure = kindOf(st);
+    return -1;
   }
-  std::size_t done = 0;
+  return fd;
+}
+
+// Reads into buffer[done..] until it is full or the file ends; the bytes
+// read in all, or -1 with errno.
+ssize_t readInto(int fd, std::span<std::uint8_t> buffer, std::size_t done) {
   while (done < buffer.size()) {
     const ssize_t n = ::read(fd, buffer.data() + done, buffer.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const int error = errno;
-      ::close(fd);
-      return failed(cause(error));
-    }
+    if (n < 0) return -1;
     if (n == 0) break;
     done += static_cast<std::size_t>(n);
   }
-  ::close(fd);
-  return done;
+  return static_cast<ssize_t>(done);
+}
+
+}  // namespace
+
+std::optional<std::size_t> readPrefix(const std::string& name, std::span<std::uint8_t> buffer, std::string* failure,
+                                      bool streams) {
+  std::string why;
+  struct stat st {};
+  const int fd = openForReading(name, streams, st, why);
+  const ssize_t done = fd < 0 ? -1 : readInto(fd, buffer, 0);
+  const int error = errno;
+  if (fd >= 0) ::close(fd);
+  if (done < 0) {
+    if (failure) *failure = fd < 0 ? why : cause(error);
+    return std::nullopt;
+  }
+  return static_cast<std::size_t>(done);
+}
+
+std::optional<std::vector<std::uint8_t>> readUpTo(const std::string& name, std::size_t most, std::string* failure,
+                                                  bool streams) {
+  std::string why;
+  struct stat st {};
+  const int fd = openForReading(name, streams, st, why);
+  if (fd < 0) {
+    if (failure) *failure = why;
+    return std::nullopt;
+  }
+  return readUpTo(fd, most, S_ISREG(st.st_mode) && st.st_size > 0 ? static_cast<std::uintmax_t>(st.st_size) : 0, failure,
+                  true);
+}
+
+std::optional<std::vector<std::uint8_t>> readUpTo(int fd, std::size_t most, std::uintmax_t size, std::string* failure,
+                                                  bool closing) {
+  // Room for what the file says it holds and one byte more (to see that it
+  // holds more than `most`); a stream, or a file of /proc that says 0,
+  // grows as it is read.
+  std::vector<std::uint8_t> bytes;
+  std::size_t done = 0;
+  std::size_t room = size > 0 ? static_cast<std::size_t>(std::min<std::uintmax_t>(most, size + 1)) : 0;
+  for (;;) {
+    room = std::min(most, std::max({room, std::size_t{65536}, 2 * bytes.size()}));
+    bytes.resize(room);
+    const ssize_t n = readInto(fd, bytes, done);
+    if (n < 0) {
+      const int error = errno;
+      if (closing) ::close(fd);
+      if (failure) *failure = cause(error);
+      return std::nullopt;
+    }
+    const bool full = static_cast<std::size_t>(n) == bytes.size();
+    done = static_cast<std::size_t>(n);
+    if (!full || done == most) break;
+  }
+  if (closing) ::close(fd);
+  bytes.resize(done);
+  return bytes;
 }
 
 ReadOutcome readFile(const std::string& name, std::span<std::uint8_t> buffer) {
@@ -347,9 +406,53 @@ WriteOutcome writeWhole(const std::string& name, std::span<const std::uint8_t> b
 
 namespace {
 
-// Fills `to` (an empty folder) with what `from` holds: subfolders made anew,
-// links copied as links, files hard-linked where the file system allows and
-// copied where not. Anything else (a FIFO, a device) cannot be kept.
+// Whether this user can give a folder of its own the owner and group of
+// `st`: root can; anyone else only their own user and one of their groups.
+bool canKeepOwnership(const struct stat& st) {
+  if (::geteuid() == 0) return true;
+  if (st.st_uid != ::geteuid()) return false;
+  if (st.st_gid == ::getegid()) return true;
+  std::array<gid_t, 256> groups{};
+  const int count = ::getgroups(static_cast<int>(groups.size()), groups.data());
+  return std::find(groups.begin(), groups.begin() + std::max(count, 0), st.st_gid) != groups.begin() + std::max(count, 0);
+}
+
+// Gives the folder `path` the owner, group and mode of `st`: the owner and
+// group first, as a change of owner may clear the set-group-ID bit.
+std::string keepOwnership(const std::string& path, const struct stat& st) {
+  struct stat now {};
+  if (::lstat(path.c_str(), &now) != 0) return path + ": " + cause(errno);
+  if ((now.st_uid != st.st_uid || now.st_gid != st.st_gid) && ::lchown(path.c_str(), st.st_uid, st.st_gid) != 0) {
+    return path + ": cannot keep its owner and group: " + cause(errno);
+  }
+  if (::chmod(path.c_str(), st.st_mode & 07777) != 0) return path + ": cannot keep its mode: " + cause(errno);
+  return {};
+}
+
+// The first folder in `folder` (itself included, links not followed) whose
+// owner or group this user cannot keep, with why; empty when there is none.
+std::string unkeptOwnership(const std::string& folder) {
+  namespace fs = std::filesystem;
+  const auto check = [](const std::string& path) -> std::string {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || canKeepOwnership(st)) return {};
+    return path + " belongs to user " + std::to_string(st.st_uid) + ", group " + std::to_string(st.st_gid) +
+           ", which this user cannot give the new folder: run as that user or as root";
+  };
+  if (std::string problem = check(folder); !problem.empty()) return problem;
+  std::error_code error;
+  for (auto it = fs::recursive_directory_iterator(folder, error); !error && it != fs::recursive_directory_iterator();
+       it.increment(error)) {
+    if (it->is_symlink(error) || !it->is_directory(error)) continue;
+    if (std::string problem = check(it->path().string()); !problem.empty()) return problem;
+  }
+  return {};
+}
+
+// Fills `to` (an empty folder) with what `from` holds: subfolders made anew
+// with the owner, group and mode of each, links copied as links, files
+// hard-linked where the file system allows and copied where not. Anything
+// else (a FIFO, a device) cannot be kept.
 std::string mirrorFolder(const std::filesystem::path& from, const std::filesystem::path& to) {
   namespace fs = std::filesystem;
   std::error_code error;
@@ -360,16 +463,20 @@ std::string mirrorFolder(const std::filesystem::path& from, const std::filesyste
     if (fs::is_symlink(status)) {
       fs::copy_symlink(entry.path(), target, error);
     } else if (fs::is_directory(status)) {
-      fs::create_directory(target, entry.path(), error);
-      if (!error) {
-        const std::string inner = mirrorFolder(entry.path(), target);
-        if (!inner.empty()) return inner;
-      }
+      struct stat st {};
+      if (::lstat(entry.path().c_str(), &st) != 0) return entry.path().string() + ": " + cause(errno);
+      if (::mkdir(target.c_str(), 0700) != 0) return target.string() + ": " + cause(errno);
+      if (std::string inner = mirrorFolder(entry.path(), target); !inner.empty()) return inner;
+      if (std::string kept = keepOwnership(target.string(), st); !kept.empty()) return kept;
     } else if (fs::is_regular_file(status)) {
       fs::create_hard_link(entry.path(), target, error);
       if (error) {
         error.clear();
         fs::copy_file(entry.path(), target, error);
+        struct stat st {};
+        if (!error && ::geteuid() == 0 && ::lstat(entry.path().c_str(), &st) == 0) {
+          [[maybe_unused]] const int kept = ::lchown(target.c_str(), st.st_uid, st.st_gid);  // as the file was
+        }
       }
     } else {
       return entry.path().string() + ": is not a regular file, folder or link, and cannot be kept";
@@ -380,12 +487,8 @@ std::string mirrorFolder(const std::filesystem::path& from, const std::filesyste
   return {};
 }
 
-}  // namespace
-
-namespace {
-
-// The folder a replacement reaches: the name without trailing slashes,
-// links followed; or empty with the cause when it cannot be replaced.
+// The folder a replacement reaches: the name without trailing slashes; or
+// empty with the cause when it cannot be replaced.
 std::string replaceableFolder(const std::string& name, std::string& failure) {
   namespace fs = std::filesystem;
   std::string trimmed = fs::path(name).lexically_normal().string();
@@ -399,9 +502,15 @@ std::string replaceableFolder(const std::string& name, std::string& failure) {
     failure = "is the working folder or holds it, and cannot be replaced";
     return {};
   }
-  std::string folder = followLinks(trimmed, failure);
-  if (folder.empty()) return {};
   struct stat st {};
+  if (::lstat(trimmed.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    // Replacing it would rebuild, as this user, whatever folder it names.
+    std::error_code ignored;
+    failure = "is a symbolic link (to " + fs::read_symlink(trimmed, ignored).string() +
+              "), and a folder output is written into a folder itself: give the folder it names, or another name";
+    return {};
+  }
+  const std::string& folder = trimmed;
   if (::stat(folder.c_str(), &st) == 0) {
     if (!S_ISDIR(st.st_mode)) {
       failure = kindOf(st) + ", not a folder";
@@ -410,6 +519,10 @@ std::string replaceableFolder(const std::string& name, std::string& failure) {
     struct stat parent {};
     if (::stat(folderOf(folder).c_str(), &parent) == 0 && parent.st_dev != st.st_dev) {
       failure = "is a mount point, and cannot be replaced";
+      return {};
+    }
+    if (std::string unkept = unkeptOwnership(folder); !unkept.empty()) {
+      failure = "cannot be replaced as it is: " + unkept;
       return {};
     }
   } else if (errno != ENOENT) {
@@ -424,11 +537,26 @@ std::string replaceableFolder(const std::string& name, std::string& failure) {
   return folder;
 }
 
+// The text with every mention of the staging folder turned into the
+// folder's own name.
+std::string asInFolder(std::string text, const std::string& staging, const std::string& folder) {
+  for (auto at = text.find(staging); at != std::string::npos; at = text.find(staging, at + folder.size())) {
+    text.replace(at, staging.size(), folder);
+  }
+  return text;
+}
+
 }  // namespace
 
 std::string folderProblem(const std::string& name) {
   std::string failure;
   return replaceableFolder(name, failure).empty() ? failure : std::string();
+}
+
+std::string ownEntry(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) ::unlink(path.c_str());
+  return path;
 }
 
 WriteOutcome replaceFolder(const std::string& name, const std::function<WriteOutcome(const std::string&)>& fill) {
@@ -449,18 +577,27 @@ WriteOutcome replaceFolder(const std::string& name, const std::function<WriteOut
     if (errno != EEXIST) return {name + ": " + cause(errno)};
   }
   if (staging.empty()) return {name + ": " + cause(EEXIST)};
-  const auto drop = [&](const std::string& why) {
+  const auto removeStaging = [&] {
     std::error_code ignored;
     std::filesystem::remove_all(staging, ignored);
     releasePending(staging);
-    return WriteOutcome{name + ": " + why};
+  };
+  const auto drop = [&](const std::string& why) {
+    removeStaging();
+    return WriteOutcome{name + ": " + asInFolder(why, staging, folder)};
   };
   if (exists) {
     const std::string copied = mirrorFolder(folder, staging);
     if (!copied.empty()) return drop(copied);
-    if (::chmod(staging.c_str(), st.st_mode & 07777) != 0) return drop(cause(errno));
+    if (std::string kept = keepOwnership(staging, st); !kept.empty()) return drop(kept);
   }
-  const WriteOutcome filled = fill(staging);
+  WriteOutcome filled;
+  try {
+    filled = fill(staging);
+  } catch (...) {
+    removeStaging();
+    throw;
+  }
   if (!filled) return drop(filled.failure);
   syncFolderOf(staging + "/.");
 
@@ -478,9 +615,7 @@ WriteOutcome replaceFolder(const std::string& name, const std::function<WriteOut
       "");
   if (!swapped) return drop(renameError ? cause(renameError) : "the write was abandoned");
   syncFolderOf(folder);
-  std::error_code ignored;
-  std::filesystem::remove_all(staging, ignored);  // the old folder, if there was one
-  releasePending(staging);
+  removeStaging();  // the old folder, if there was one
   return {};
 }
 

@@ -25,6 +25,18 @@ namespace ondrix {
 std::optional<std::size_t> readPrefix(const std::string& name, std::span<std::uint8_t> buffer,
                                       std::string* failure = nullptr, bool streams = false);
 
+// The whole file, up to `most` bytes (most + 1 or more tells the caller
+// that it holds more): room is taken for what the file holds, never for
+// `most` up front, so a large limit costs nothing for a small file, a
+// pipe or a device. Missing, unreadable or (without `streams`) not a
+// regular file: nothing, with the cause in `failure` as readPrefix gives it.
+std::optional<std::vector<std::uint8_t>> readUpTo(const std::string& name, std::size_t most,
+                                                  std::string* failure = nullptr, bool streams = false);
+// The same from an open descriptor (standard input, say) that says it
+// holds `size` bytes (0: unknown); `closing` closes it when done.
+std::optional<std::vector<std::uint8_t>> readUpTo(int fd, std::size_t most, std::uintmax_t size, std::string* failure,
+                                                  bool closing);
+
 // What a read for a command came to: the bytes read, or a failure that
 // names the file and the cause in plain words ("line.dat: no such file",
 // "line.dat: is a folder", "line.dat: is a pipe", "line.dat: is empty").
@@ -89,19 +101,28 @@ class SafeFile {
 WriteOutcome writeWhole(const std::string& name, std::span<const std::uint8_t> bytes);
 
 // Replaces a folder as a whole: a new folder is made beside it, filled with
-// hard links to (or copies of) what the folder holds, then `fill` writes
-// into it and returns a failure or nothing, and one rename exchanges the
-// two. A kill at any moment leaves the folder wholly old or wholly new;
-// files the fill does not write are kept. A symbolic link at the name is
-// followed, and trailing slashes are dropped. The failure names the file
-// and the cause.
+// hard links to (or copies of) what the folder holds, its subfolders made
+// anew with the owner, group and mode of each, then `fill` writes into it
+// and returns a failure or nothing, and one rename exchanges the two. A
+// kill at any moment leaves the folder wholly old or wholly new; files the
+// fill does not write are kept. A symbolic link at the name is refused
+// (the replacement would rebuild the folder it points at), and trailing
+// slashes are dropped. The failure names the folder as given, the file in
+// it and the cause, never the staging folder; a failing or throwing fill
+// leaves no staging folder behind.
 // Why the folder cannot be replaced, found before any work: it is the
-// working folder or holds it, a mount point, not a folder, or its parent
-// may not be written. Empty when it can.
+// working folder or holds it, a symbolic link, a mount point, not a
+// folder, its parent may not be written, or it holds a folder whose owner
+// or group this user cannot give a folder of its own. Empty when it can.
 std::string folderProblem(const std::string& folder);
 
 WriteOutcome replaceFolder(const std::string& folder,
                            const std::function<WriteOutcome(const std::string& staging)>& fill);
+
+// A name inside the staging folder of a replaceFolder fill, made ready for
+// a file or folder of the fill's own: a symbolic link the old folder held
+// there is removed, so that the write cannot reach outside the folder.
+std::string ownEntry(const std::string& path);
 
 // Removes the temporary files and folders of every write in progress, and
 // lets none of them commit from now on: for a front end about to end the

@@ -159,8 +159,9 @@ std::string typeName(const py::handle& v) { return py::str(py::type::of(v).attr(
 
 py::object toPython(const json& j) { return py::module_::import("json").attr("loads")(j.dump()); }
 
-json fromPython(const py::handle& o) {
-  return json::parse(py::module_::import("json").attr("dumps")(o).cast<std::string>());
+json fromPython(const py::handle& o, const std::string& name) {
+  const std::string text = py::module_::import("json").attr("dumps")(o).cast<std::string>();
+  return tool::parseResult(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), name, "a result");
 }
 
 std::string pathOf(const py::handle& o) { return py::module_::import("os").attr("fspath")(o).cast<std::string>(); }
@@ -383,12 +384,14 @@ std::pair<int, int> shardOf(const py::object& shard) {
   return {i, n};
 }
 
-// Refuses, before the work, an array larger than this machine's memory.
+// Refuses, before the work, an array larger than the memory this process may take.
 void requireMemory(std::uint64_t bytes) {
-  const std::uint64_t memory = physicalMemory();
+  const std::uint64_t memory = usableMemory();
   if (memory > 0 && bytes > memory) {
-    PyErr_SetString(PyExc_MemoryError, ("a diagram of " + std::to_string(bytes / 1000000) + " MB is more than this machine's " +
-                                        std::to_string(memory / 1000000) + " MB of memory: fewer steps, or a slice at a time")
+    const std::string room = memory == physicalMemory() ? "this machine's " + std::to_string(memory / 1000000) + " MB of memory"
+                                                         : "the " + std::to_string(memory / 1000000) + " MB this process may take";
+    PyErr_SetString(PyExc_MemoryError, ("a diagram of " + std::to_string(bytes / 1000000) + " MB is more than " + room +
+                                        ": fewer steps, or a slice at a time")
                                            .c_str());
     throw py::error_already_set();
   }
@@ -682,6 +685,7 @@ types 0..11, 12 the background, 13 untagged B, 14 untagged C.)");
          });
          json out = tool::enumerationJson(e, ruleDigits(r.table));
          out["provenance"] = made.record();
+         tool::seal(out);
          return toPython(out);
        }, py::arg("rule"), py::arg("max_width") = 12, py::arg("max_period") = 12, py::arg("threads") = 0,
        py::arg("shard") = py::none(), py::arg("progress") = py::none(),
@@ -698,7 +702,7 @@ puts the parts together.)");
          options.shift = shift.is_none() ? 0 : static_cast<int>(whole(shift, "shift", 1, 4 * options.maxPeriod));
          options.listWidth = static_cast<int>(whole(listWidth, "list_width", 1, anyWidthListLimit));
          options.threads = static_cast<unsigned>(threadsOf(threadCount));
-         const auto mib = whole(maxMemory, "max_memory_mib (0: half the memory)", 0, std::int64_t{1} << 30);
+         const auto mib = whole(maxMemory, "max_memory_mib (0: half the memory the process may take)", 0, std::int64_t{1} << 30);
          options.maxMemory = static_cast<std::uint64_t>(mib) << 20;
          tool::Provenance made("enumerate", r.table);
          made.parameters() = {{"any_width", true}, {"max_period", options.maxPeriod}, {"list_width", options.listWidth},
@@ -716,7 +720,7 @@ puts the parts together.)");
        R"(Every soliton of every width with a period of at most max_period (1..8), as
 ondrix-tool enumerate --any-width --json: the list, the families of every width
 (left, repeat and right parts), and the states each period and shift visited.
-A search whose states would take more than max_memory_mib (0: half the memory) is
+A search whose states would take more than max_memory_mib (0: half the memory the process may take) is
 refused: "complete" is then False and the search's "refused" says why.)");
 
   m.def("collide", [](const py::object& rule, const py::object& catalogue, const py::object& a, const py::object& b,
@@ -762,6 +766,7 @@ ondrix-tool collide --json.)");
          if (count > 1) out["shard"] = {index, count};
          out["best"] = tool::huntChoiceJson(best);
          out["provenance"] = made.record();
+         tool::seal(out);
          return toPython(out);
        }, py::arg("trials") = 20000, py::arg("skip") = 0, py::arg("shard") = py::none(), py::arg("progress") = py::none(),
        R"(The hunt of ondrix-tool hunt: trials skip..skip+trials-1 (shard=(i, n): part i
@@ -776,7 +781,7 @@ of n of them) of random tables, the best rule with twelve usable solitons.)");
          std::vector<json> results;
          for (const py::handle& p : parts) {
            if (!py::isinstance<py::dict>(p)) throw py::value_error("merge takes results of enumerate or hunt (dicts), not a " + typeName(p));
-           results.push_back(fromPython(p));
+           results.push_back(fromPython(p, "part " + std::to_string(results.size())));
          }
          const auto command = [](const json& j) {
            const auto p = j.find("provenance");
@@ -794,8 +799,9 @@ of n of them) of random tables, the best rule with twelve usable solitons.)");
            const HuntChoice best = mergeHuntStretches(std::move(stretches), from, trials);
            tool::Provenance made("hunt");
            made.parameters() = {{"from", from}, {"trials", trials}, {"merged", results.size()}};
-           return toPython(json{{"from", from}, {"trials", trials}, {"best", tool::huntChoiceJson(best)},
-                                {"provenance", made.record()}});
+           json out = {{"from", from}, {"trials", trials}, {"best", tool::huntChoiceJson(best)}, {"provenance", made.record()}};
+           tool::seal(out);
+           return toPython(out);
          }
          if (command(results[0]) != "\"enumerate\"") {
            throw py::value_error("part 0: neither an enumeration nor a hunt (its provenance's command is " + command(results[0]) + ")");
@@ -807,6 +813,7 @@ of n of them) of random tables, the best rule with twelve usable solitons.)");
          made.parameters() = {{"max_width", e.maxWidth}, {"max_period", e.maxPeriod}, {"merged", results.size()}};
          json out = tool::enumerationJson(e, ruleDigits(e.rule));
          out["provenance"] = made.record();
+         tool::seal(out);
          return toPython(out);
        }, py::arg("parts"),
        R"(The shards of one enumerate or hunt (each once, any order) as the single run gives it;

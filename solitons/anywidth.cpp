@@ -68,7 +68,7 @@ std::string bytesText(double b) {
 }
 
 std::uint64_t defaultMemory() {
-  const std::uint64_t memory = physicalMemory();
+  const std::uint64_t memory = usableMemory();
   return memory > 0 ? memory / 2 : std::uint64_t{4} << 30;
 }
 

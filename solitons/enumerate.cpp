@@ -790,6 +790,38 @@ void markSeedSearch(const RuleTable& rule, unsigned threads, std::vector<Enumera
 
 }  // namespace
 
+std::string checkpointProblem(const EnumerationCheckpoint& c) {
+  if (c.maxWidth < 1 || c.maxWidth > enumerateWidthLimit || c.maxPeriod < 1 || c.maxPeriod > enumeratePeriodLimit) {
+    return "its bounds are out of range";
+  }
+  if (c.shardCount < 1 || c.shardIndex < 0 || c.shardIndex >= c.shardCount) return "its shard is out of range";
+  const UnitPlan units(c.maxWidth, c.shardIndex, c.shardCount);
+  if (c.units != units.count()) {
+    return "it counts " + std::to_string(c.units) + " units of work, not the " + std::to_string(units.count()) +
+           " of its bounds and shard";
+  }
+  if (c.unitsDone < 0 || c.unitsDone > c.units) return "it has done " + std::to_string(c.unitsDone) + " of its " + std::to_string(c.units) + " units";
+  const std::int64_t covered = units.rowsOfFirst(c.unitsDone);
+  if (c.candidates < 0 || c.candidates > covered) {
+    return "it has run " + std::to_string(c.candidates) + " rows, and its units done hold " + std::to_string(covered);
+  }
+  for (const auto& r : c.rows) {
+    const bool inBounds = r.width >= 1 && r.width <= c.maxWidth && r.period >= 1 && r.period <= c.maxPeriod &&
+                          (r.x & r.y) == 0 && ((r.x | r.y) >> r.width) == 0 && ((r.x | r.y) & 1) != 0 &&
+                          (((r.x | r.y) >> (r.width - 1)) & 1) != 0 && r.shift >= -4 * r.period && r.shift <= 4 * r.period;
+    if (!inBounds || !describeSoliton(c.rule, rowDigits(r.x, r.y, r.width), r.period, static_cast<int>(r.shift))) {
+      std::string cells = "out of its bounds";
+      if (inBounds) {
+        cells.clear();
+        for (const std::uint8_t d : rowDigits(r.x, r.y, r.width)) cells += "ABC"[d];
+      }
+      return "a row it holds (" + cells +
+             ", period " + std::to_string(r.period) + ") is no soliton the run could have found";
+    }
+  }
+  return {};
+}
+
 Enumeration enumerateSolitons(const RuleTable& rule, const EnumerateOptions& options) {
   const int maxWidth = options.maxWidth, maxPeriod = options.maxPeriod;
   if (maxWidth < 1 || maxWidth > enumerateWidthLimit) {
@@ -828,6 +860,9 @@ Enumeration enumerateSolitons(const RuleTable& rule, const EnumerateOptions& opt
     if (r->rule != rule || r->maxWidth != maxWidth || r->maxPeriod != maxPeriod || r->shardIndex != options.shardIndex ||
         r->shardCount != options.shardCount || r->units != done.units || r->unitsDone < 0 || r->unitsDone > r->units) {
       throw std::invalid_argument("the checkpoint is of another run: another rule, other bounds or another shard");
+    }
+    if (const std::string problem = checkpointProblem(*r); !problem.empty()) {
+      throw std::invalid_argument("the checkpoint cannot be gone on from: " + problem);
     }
     done = *r;
   }
@@ -923,6 +958,9 @@ Enumeration mergeEnumerations(std::vector<Enumeration> shards) {
           std::ssize(s.cells) > e.maxWidth || s.period > e.maxPeriod) {
         throw std::invalid_argument(name(e) + " lists " + std::to_string(s.code64) + ", which is no soliton of its bounds as listed");
       }
+    }
+    if (e.candidates < 0 || e.candidates > e.rows) {
+      throw std::invalid_argument(name(e) + " has run " + std::to_string(e.candidates) + " of its " + std::to_string(e.rows) + " rows");
     }
     out.rows += e.rows;
     out.candidates += e.candidates;

@@ -65,7 +65,8 @@ struct EnumerateOptions {
   // needs, for comparing. The result is the same either way.
   bool ruleReach = true;
   // A checkpoint of this run (the same rule, bounds and shard) to go on
-  // from; std::invalid_argument when it is of another.
+  // from; std::invalid_argument when it is of another, or when
+  // checkpointProblem finds it no checkpoint a run could have written.
   const EnumerationCheckpoint* resume = nullptr;
   // Hears what is done, from the calling thread, between stretches of work
   // at least `checkpointEvery` apart, and once more at the end.
@@ -111,6 +112,13 @@ struct Enumeration {
 // give it. std::invalid_argument when they are not one complete set under
 // one rule and the same bounds, or disagree on an entry.
 Enumeration mergeEnumerations(std::vector<Enumeration> shards);
+
+// Why the checkpoint cannot be what a run wrote, found without running it,
+// or "": bounds and shard out of range, another count of units than its
+// bounds and shard have, more units done than there are, more rows run
+// than the units done hold, or a row that is out of its bounds or no
+// soliton of its period and shift under its rule.
+std::string checkpointProblem(const EnumerationCheckpoint& c);
 
 // Throws Cancelled when its poll was cancelled, std::invalid_argument for a
 // width, period or shard out of range, and for

@@ -294,13 +294,7 @@ std::string writeShippedFiles(const std::string& folder, const HuntChoice& c, Wr
     // A link the old folder held at a name written here (to a file or a
     // folder elsewhere) gives way to the file or folder itself: the folder
     // is replaced as a whole, and nothing outside it changes.
-    const auto own = [&](const std::string& name) {
-      std::error_code ignored;
-      if (std::filesystem::is_symlink(std::filesystem::symlink_status(dir + name, ignored))) {
-        std::filesystem::remove(dir + name, ignored);
-      }
-      return dir + name;
-    };
+    const auto own = [&](const std::string& name) { return ownEntry(dir + name); };
     for (const char* sub : {"data", "video"}) {
       if (!ensureFolder(own(sub))) return {std::string(sub) + ": " + std::strerror(errno)};
     }

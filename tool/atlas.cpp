@@ -1,6 +1,8 @@
 // atlas: a rule's solitons and their collisions as one static page to
 // browse and print, with its pictures beside it.
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <atomic>
 #include <thread>
 #include <cstdio>
@@ -175,13 +177,16 @@ int atlas(const AtlasArgs& a) {
   }
 
   const std::string digits = ruleJson(rule).is_string() ? ruleJson(rule).get<std::string>() : ruleJson(rule).dump();
-  WriteOutcome written = replaceFolder(a.out, [&](const std::string& staging) -> WriteOutcome {
+  // The page and its pictures, into the staging folder of --out.
+  const auto writeAtlas = [&](const std::string& staging) -> WriteOutcome {
     const std::string dir = staging + "/";
     // The pictures of an earlier atlas here go; the new ones take their place.
     std::error_code ignored;
     std::filesystem::remove_all(dir + "solitons", ignored);
     std::filesystem::remove_all(dir + "collisions", ignored);
-    if (!ensureFolder(dir + "solitons") || !ensureFolder(dir + "collisions")) return {"cannot make the picture folders in " + a.out};
+    for (const char* sub : {"solitons", "collisions"}) {
+      if (!ensureFolder(dir + sub)) return {dir + sub + ": cannot make the folder: " + std::strerror(errno)};
+    }
     std::ostringstream page;
     page << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
          << "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
@@ -351,7 +356,14 @@ int atlas(const AtlasArgs& a) {
     }
     page << "<script>" << sorting << "</script>\n</body>\n</html>\n";
     const std::string text = page.str();
-    return writeWhole(dir + "index.html", std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    return writeWhole(ownEntry(dir + "index.html"), std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+  };
+  WriteOutcome written = replaceFolder(a.out, [&](const std::string& staging) -> WriteOutcome {
+    try {
+      return writeAtlas(staging);
+    } catch (const ToolError& failed) {  // a picture that could not be written
+      return {failed.what()};
+    }
   });
   if (!written) throw ToolError(exitInput, "cannot write " + written.failure);
   std::printf("%s/index.html: %zu solitons%s\n", a.out.c_str(), e.solitons.size(),

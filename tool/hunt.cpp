@@ -35,8 +35,7 @@ int hunt(const HuntArgs& a) {
     std::vector<HuntStretch> stretches;
     std::vector<std::string> problems(a.merge.size());
     for (std::size_t k = 0; k < a.merge.size(); ++k) {
-      const auto bytes = readInput(a.merge[k], (1 << 20) + 1);
-      if (bytes.size() > (1 << 20)) throw ToolError(exitInput, a.merge[k] + ": over 1 MiB, not a hunt result");
+      const auto bytes = readBounded(a.merge[k], huntFileLimit, "a hunt result");
       stretches.push_back(huntStretchFromJson(parseResult(bytes, a.merge[k], "a hunt result"), a.merge[k], problems[k]));
     }
     try {
@@ -71,8 +70,9 @@ int hunt(const HuntArgs& a) {
   made.parameters() = {{"from", from}, {"trials", trials}};
   if (!a.merge.empty()) made.parameters()["merged"] = a.merge;
   if (a.json) {
-    std::cout << json{{"from", from}, {"trials", trials}, {"best", huntChoiceJson(best)}, {"provenance", made.record()}}.dump(2)
-              << "\n";
+    json out = {{"from", from}, {"trials", trials}, {"best", huntChoiceJson(best)}, {"provenance", made.record()}};
+    seal(out);
+    std::cout << out.dump(2) << "\n";
   }
   if (best.types.empty()) {
     std::fprintf(stderr, "ondrix-tool: no rule with twelve usable solitons\n");

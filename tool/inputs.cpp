@@ -16,44 +16,48 @@
 #include "ondrix/datafiles/sha256.h"
 #include "ondrix/datafiles/textformats.h"
 #include "ondrix/solitons/shipdata.h"
+#include "tool/reports.h"
 
 namespace ondrix::tool {
 
 std::vector<std::uint8_t> readInput(const std::string& path, std::size_t most) {
   // Room for what there is, not for the most that is taken: a large limit
-  // costs nothing for a small file.
-  std::vector<std::uint8_t> bytes;
-  if (path == "-") {
-    std::size_t done = 0;
-    while (done < most) {
-      if (done == bytes.size()) bytes.resize(std::min(most, std::max<std::size_t>(65536, 2 * bytes.size())));
-      const ssize_t n = ::read(STDIN_FILENO, bytes.data() + done, bytes.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) throw ToolError(exitInput, std::string("cannot read standard input: ") + std::strerror(errno), true);
-      if (n == 0) break;
-      done += static_cast<std::size_t>(n);
-    }
-    bytes.resize(done);
-    return bytes;
-  }
-  std::error_code unknown;
-  const std::uintmax_t size = std::filesystem::is_regular_file(path, unknown) ? std::filesystem::file_size(path, unknown) : most;
-  // Files of /proc say 0 and hold more: those get the whole limit.
-  bytes.resize(unknown || size == 0 ? most : static_cast<std::size_t>(std::min<std::uintmax_t>(most, size + 1)));
+  // costs nothing for a small file, a missing one or a stream.
   std::string failure;
-  const auto got = readPrefix(path, bytes, &failure, true);
-  if (!got) throw ToolError(exitInput, "cannot read " + path + ": " + failure, true);
-  bytes.resize(*got);
+  const auto got = path == "-" ? readUpTo(STDIN_FILENO, most, 0, &failure, false) : readUpTo(path, most, &failure, true);
+  if (!got) {
+    throw ToolError(exitInput, (path == "-" ? std::string("cannot read standard input") : "cannot read " + path) + ": " + failure,
+                    true);
+  }
+  return *got;
+}
+
+std::vector<std::uint8_t> readBounded(const std::string& path, std::size_t limit, const std::string& what) {
+  const auto over = [&] {
+    return ToolError(exitInput, path + ": over " + std::to_string(limit >> 20) + " MiB, not " + what);
+  };
+  std::error_code unknown;
+  if (path != "-" && std::filesystem::is_regular_file(path, unknown) && std::filesystem::file_size(path, unknown) > limit &&
+      !unknown) {
+    throw over();
+  }
+  auto bytes = readInput(path, limit + 1);
+  if (bytes.size() > limit) throw over();
   return bytes;
 }
 
 namespace {
 
-// The size of a file the user named, or of what was read from "-".
-std::uintmax_t sizeOf(const std::string& path, std::size_t read) {
+// The size of a file the user named as a message gives it: what it holds,
+// or for a stream (standard input, a pipe, a device) what was read and,
+// when that was all that was taken, "or more".
+std::string sizeOf(const std::string& path, std::size_t read, std::size_t taken) {
   std::error_code error;
-  const auto size = path == "-" ? read : std::filesystem::file_size(path, error);
-  return error ? read : size;
+  if (path != "-" && std::filesystem::is_regular_file(path, error)) {
+    const auto size = std::filesystem::file_size(path, error);
+    if (!error) return std::to_string(size);
+  }
+  return std::to_string(read) + (read >= taken ? " or more" : "");
 }
 
 // Whether the argument names something, a file or anything else; what does
@@ -69,7 +73,7 @@ std::string brief(std::string_view text) {
 }
 
 // The text of what was read, without the line end or spaces around it.
-std::string_view textOf(const std::vector<std::uint8_t>& bytes) {
+std::string_view textOf(std::span<const std::uint8_t> bytes) {
   std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   const auto first = text.find_first_not_of(" \t\r\n");
   if (first == std::string_view::npos) return {};
@@ -84,9 +88,9 @@ namespace {
 template <std::size_t N>
 std::array<std::uint8_t, N> fixedTable(const std::string& path, const std::string& what) {
   const auto bytes = readInput(path, N + 1);
-  if (sizeOf(path, bytes.size()) != N) {
+  if (bytes.size() != N) {
     throw ToolError(exitInput, path + ": " + what + " holds " + std::to_string(N) + " bytes, this one " +
-                                   std::to_string(sizeOf(path, bytes.size())) + (path == "-" && bytes.size() > N ? " or more" : ""));
+                                   sizeOf(path, bytes.size(), N + 1));
   }
   std::array<std::uint8_t, N> table{};
   std::copy(bytes.begin(), bytes.end(), table.begin());
@@ -98,7 +102,8 @@ std::array<std::uint8_t, N> fixedTable(const std::string& path, const std::strin
 Catalogue catalogueFromJson(const std::string& path, std::string_view text, const RuleTable* rule) {
   Catalogue c;
   try {
-    const auto j = nlohmann::json::parse(text);
+    const auto j = parseResult(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), path,
+                               "a soliton file or catalogue");
     const auto made = j.find("provenance");
     if (rule && made != j.end() && made->contains("rule_sha256") &&
         made->at("rule_sha256") != sha256Hex(std::span<const std::uint8_t>(rule->data(), rule->size()))) {
@@ -142,11 +147,12 @@ RuleTable readRule(const std::string& path) {
     throw ToolError(exitInput, brief(path) + ": no such file, and not a rule: a rule as text is 81 or 162 digits, not " +
                                    std::to_string(path.size()));
   }
-  const auto bytes = readInput(path, 2 * ruleTableSize + 3);  // 162 digits and a line end, or 162 bytes
-  if (const auto text = textOf(bytes); looksLikeRuleText(text)) return parseRuleText(text);
+  constexpr std::size_t taken = 2 * ruleTableSize + 3;  // 162 digits and a line end, or 162 bytes
+  const auto bytes = readInput(path, taken);
+  if (const auto text = textOf(bytes); bytes.size() < taken && looksLikeRuleText(text)) return parseRuleText(text);
   if (bytes.size() != ruleTableSize) {
-    throw ToolError(exitInput, path + ": a rule file holds 162 bytes, this one " +
-                                   std::to_string(sizeOf(path, bytes.size())) + " (or write the rule as 81 or 162 digits)");
+    throw ToolError(exitInput, path + ": a rule file holds 162 bytes, this one " + sizeOf(path, bytes.size(), taken) +
+                                   " (or write the rule as 81 or 162 digits)");
   }
   RuleTable rule{};
   std::copy(bytes.begin(), bytes.end(), rule.begin());
@@ -187,7 +193,7 @@ AutomatonState readRow(const std::string& path, std::int32_t ringLength, bool cr
     return place(text, true);
   }
   if (bytes.size() > static_cast<std::size_t>(ringCapacity)) {
-    throw ToolError(exitInput, path + ": a row holds at most 7680 cells, this one " + std::to_string(sizeOf(path, bytes.size())));
+    throw ToolError(exitInput, path + ": a row holds at most 7680 cells, this one " + sizeOf(path, bytes.size(), rowTextLimit + 1));
   }
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     if (i < static_cast<std::size_t>(ringLength)) {
@@ -201,10 +207,16 @@ AutomatonState readRow(const std::string& path, std::int32_t ringLength, bool cr
 }
 
 Catalogue readCatalogue(const std::string& path, const RuleTable* rule) {
-  const auto stored = readInput(path, 1 << 20);
+  return decodeCatalogue(readBounded(path, catalogueJsonLimit, "a soliton file or catalogue"), path, rule);
+}
+
+Catalogue decodeCatalogue(std::span<const std::uint8_t> stored, const std::string& path, const RuleTable* rule) {
   Catalogue c;
   decodeSolitonFile(stored, c);
-  if (stored.size() >= catalogueImageSize && translateLineEnds(catalogueImage(c)) == stored) return c;
+  if (const auto image = translateLineEnds(catalogueImage(c));
+      stored.size() >= catalogueImageSize && std::equal(image.begin(), image.end(), stored.begin(), stored.end())) {
+    return c;
+  }
   // Not the window's file (whose first byte may be '{' too): a catalogue as JSON?
   if (const auto text = textOf(stored); !text.empty() && text.front() == '{') return catalogueFromJson(path, text, rule);
   {

@@ -5,6 +5,7 @@
 
 #include <initializer_list>
 #include <map>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -33,6 +34,12 @@ inline constexpr int exitCheckFailed = 3;
 // of standard input for "-"; or a ToolError with the cause.
 std::vector<std::uint8_t> readInput(const std::string& path, std::size_t most);
 
+// The whole of a file the user named (or "-") for a reader of what the
+// tool writes: refused before anything is read or allocated when it is a
+// file over `limit` bytes, and when a stream gives more ("NAME: over N
+// MiB, not <what>").
+std::vector<std::uint8_t> readBounded(const std::string& path, std::size_t limit, const std::string& what);
+
 // A rule file of exactly 162 bytes, "-" for standard input, or the rule
 // written out as 81 or 162 digits (in place of a name, or in the file).
 RuleTable readRule(const std::string& path);
@@ -52,7 +59,10 @@ AutomatonState readRow(const std::string& path, std::int32_t ringLength, bool cr
 // The twelve catalogue types of a soliton file, which must be exactly what
 // the program writes for them, or of the same as JSON. A JSON catalogue
 // that names the rule it was made under must have been made under `rule`.
+inline constexpr std::size_t catalogueJsonLimit = 1 << 20;
 Catalogue readCatalogue(const std::string& path, const RuleTable* rule = nullptr);
+// The same from what was read, `path` naming it in messages.
+Catalogue decodeCatalogue(std::span<const std::uint8_t> stored, const std::string& path, const RuleTable* rule = nullptr);
 
 // Standard input can be read once: at most one of the inputs may be "-".
 void requireOneStandardInput(std::initializer_list<const std::string*> inputs);

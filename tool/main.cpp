@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
   enumerateCmd->add_option("--list-width", n.listWidth, "--any-width: solitons on cycles (families, trains) listed up to this many cells in their narrowest phase (1..32, 19 unless given)")
       ->transform(wholeNumber(1, anyWidthListLimit))
       ->needs(anyWidthOption);
-  enumerateCmd->add_option("--max-memory", n.maxMemory, "--any-width: MiB one search may take before it stops with the bound it would need (0: half the memory)")
+  enumerateCmd->add_option("--max-memory", n.maxMemory, "--any-width: MiB one search may take before it stops with the bound it would need (0: half the memory the process may take)")
       ->transform(wholeNumber(0, 1LL << 30))
       ->needs(anyWidthOption);
 
@@ -160,7 +160,7 @@ int main(int argc, char** argv) {
   auto* atlasCmd = app.add_subcommand("atlas", "a rule's solitons and their collisions as a page to browse: DIR/index.html");
   atlasCmd->add_option("RULE", t.rule, ruleHelp)->required();
   atlasCmd->add_option("SOL", t.catalogue, "soliton file: its types' collisions, every one");
-  atlasCmd->add_option("--out", t.out, "the folder to write (replaced whole)")->required()->check(aName());
+  atlasCmd->add_option("--out", t.out, "the folder to write into: index.html, solitons/ and collisions/ made anew, other files kept")->required()->check(aName());
   atlasCmd->add_option("--max-width", t.width, "widest soliton phase listed (1..24)")->transform(wholeNumber(1, enumerateWidthLimit));
   atlasCmd->add_option("--max-period", t.period, "longest period listed (1..40)")->transform(wholeNumber(1, enumeratePeriodLimit));
   atlasCmd->add_option("--types", t.types, "the catalogue types 0..N-1 meet each other (1..11)")->transform(wholeNumber(1, surveyTypes));

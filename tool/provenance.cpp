@@ -35,15 +35,25 @@ json Provenance::record() const {
   for (const auto& [key, value] : rule_.items()) out[key] = value;
   out["parameters"] = parameters_;
   out["started_utc"] = startedUtc_;
-  out["seconds"] = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
+  out["seconds"] = seconds();
+  if (!resumed_.is_null()) out["resumed"] = resumed_;
   return out;
+}
+
+void Provenance::resumed(const std::string& checkpointSha256, double secondsBefore) {
+  resumed_ = {{"checkpoint_sha256", checkpointSha256}, {"seconds_before", secondsBefore}};
+  secondsBefore_ = secondsBefore;
+}
+
+double Provenance::seconds() const {
+  return secondsBefore_ + std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
 }
 
 std::vector<std::pair<std::string, std::string>> Provenance::textChunks() const {
   const json r = record();
   std::vector<std::pair<std::string, std::string>> chunks = {{"Software", "ondrix-tool " ONDRIX_VERSION}};
   for (const auto& [key, value] : r.items()) {
-    if (key != "ondrix_version" && key != "seconds" && key != "started_utc") chunks.emplace_back("ondrix " + key, value.is_string() ? value.get<std::string>() : value.dump());
+    if (key != "ondrix_version" && key != "seconds" && key != "started_utc" && key != "resumed") chunks.emplace_back("ondrix " + key, value.is_string() ? value.get<std::string>() : value.dump());
   }
   return chunks;
 }

@@ -22,6 +22,11 @@ class Provenance {
   void rule(const RuleTable& rule);
   // The parameters, added by name.
   nlohmann::ordered_json& parameters() { return parameters_; }
+  // A run gone on from a checkpoint: the checkpoint's digest and the time
+  // the run took before it, which the seconds then count too.
+  void resumed(const std::string& checkpointSha256, double secondsBefore);
+  // The run's time so far, seconds before a checkpoint included.
+  double seconds() const;
   // The whole record, the time taken up to now.
   nlohmann::ordered_json record() const;
   // The same as keyword and text pairs for a picture, written before its
@@ -33,6 +38,8 @@ class Provenance {
   nlohmann::ordered_json rule_, parameters_ = nlohmann::ordered_json::object();
   std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
   std::string startedUtc_;
+  nlohmann::ordered_json resumed_;  // null unless gone on from a checkpoint
+  double secondsBefore_ = 0;
 };
 
 // A rule as its digits, or as a list of numbers when an entry is above 9.

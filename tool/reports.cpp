@@ -1,6 +1,9 @@
 #include "tool/reports.h"
 
+#include <algorithm>
 #include <climits>
+
+#include "ondrix/datafiles/sha256.h"
 
 #include "ondrix/datafiles/files.h"
 #include "ondrix/datafiles/textformats.h"
@@ -67,12 +70,89 @@ RuleTable ruleFromJson(const json& rule) {
 
 }  // namespace
 
+std::size_t jsonDepth(std::span<const std::uint8_t> bytes) {
+  std::size_t depth = 0, deepest = 0;
+  bool inString = false, escaped = false;
+  for (const std::uint8_t b : bytes) {
+    if (inString) {
+      if (escaped) escaped = false;
+      else if (b == '\\') escaped = true;
+      else if (b == '"') inString = false;
+    } else if (b == '"') {
+      inString = true;
+    } else if (b == '[' || b == '{') {
+      deepest = std::max(deepest, ++depth);
+    } else if ((b == ']' || b == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return deepest;
+}
+
 json parseResult(std::span<const std::uint8_t> bytes, const std::string& name, const std::string& what) {
+  // The library reads nesting of any depth, but copying, comparing or
+  // printing what it read recurses once a level: a hostile file of a
+  // million brackets would end the tool on a stack overflow.
+  if (jsonDepth(bytes) > jsonDepthLimit) {
+    throw ToolError(exitInput, name + ": not " + what + " (nested deeper than " + std::to_string(jsonDepthLimit) + " levels)");
+  }
   try {
     return json::parse(bytes.begin(), bytes.end());
   } catch (const json::exception& bad) {
     throw ToolError(exitInput, name + ": not " + what + " (" + jsonWhy(bad) + ")");
   }
+}
+
+namespace {
+
+// The provenance's fields that tell of one run rather than of its result.
+bool runTimeField(const std::string& key) {
+  return key == "started_utc" || key == "seconds" || key == "resumed" || key == "result_sha256";
+}
+
+// Where a result keeps its digest: in its provenance, else beside its fields.
+json* digestHome(json& j) {
+  if (!j.is_object()) return nullptr;
+  const auto p = j.find("provenance");
+  return p != j.end() && p->is_object() ? &*p : &j;
+}
+
+const char* digestKey(const json& j) {
+  return j.is_object() && j.contains("provenance") && j["provenance"].is_object() ? "result_sha256" : "sha256";
+}
+
+}  // namespace
+
+std::string contentDigest(const json& j) {
+  // Sorted keys and no spaces: the same content gives the same text,
+  // whatever order a reader (Python, say) kept the keys in.
+  nlohmann::json canonical = nlohmann::json::parse(j.dump());
+  if (canonical.is_object()) {
+    canonical.erase("sha256");
+    if (auto p = canonical.find("provenance"); p != canonical.end() && p->is_object()) {
+      for (auto field = p->begin(); field != p->end();) field = runTimeField(field.key()) ? p->erase(field) : std::next(field);
+    }
+  }
+  const std::string text = canonical.dump();
+  return sha256Hex(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+}
+
+void seal(json& j) {
+  const char* key = digestKey(j);
+  const std::string digest = contentDigest(j);
+  if (json* home = digestHome(j)) (*home)[key] = digest;
+}
+
+std::string sealProblem(const json& j) {
+  const char* key = digestKey(j);
+  const json* home = !j.is_object() ? nullptr : j.contains("provenance") && j["provenance"].is_object() ? &j["provenance"] : &j;
+  if (!home || !home->contains(key)) {
+    return std::string("it carries no digest (\"") + key + "\"): it was written by an earlier ondrix-tool";
+  }
+  if (!home->at(key).is_string() || home->at(key).get<std::string>() != contentDigest(j)) {
+    return std::string("it does not match its digest (\"") + key + "\"): it was changed or damaged after it was written";
+  }
+  return {};
 }
 
 json catalogueJson(const Catalogue& c) {
@@ -222,6 +302,7 @@ Enumeration enumerationFromJson(const json& j, const std::string& name) {
   try {
     const std::string problem = provenanceProblem(j, "enumerate");
     if (!problem.empty()) throw ToolError(exitInput, name + ": " + problem);
+    if (const std::string sealed = sealProblem(j); !sealed.empty()) throw ToolError(exitInput, name + ": " + sealed);
     const json& made = j.at("provenance");
     e.rule = ruleFromJson(made.at("rule"));
     e.maxWidth = static_cast<int>(wholeField(j, "max_width", 1, enumerateWidthLimit, name));
@@ -331,6 +412,11 @@ json huntChoiceJson(const HuntChoice& c) {
 HuntStretch huntStretchFromJson(const json& j, const std::string& name, std::string& problem) {
   try {
     problem = provenanceProblem(j, "hunt");
+    // One of this version's hunts must be as it was written; of another
+    // version or none, the problem is told once the stretches are checked.
+    if (const std::string sealed = problem.empty() ? sealProblem(j) : ""; !sealed.empty()) {
+      throw ToolError(exitInput, name + ": " + sealed);
+    }
     HuntStretch s;
     s.name = name;
     s.from = wholeField(j, "from", 0, huntTrialLimit, name);
@@ -349,51 +435,83 @@ HuntStretch huntStretchFromJson(const json& j, const std::string& name, std::str
   }
 }
 
-json checkpointJson(const EnumerationCheckpoint& c) {
+json checkpointJson(const EnumerationCheckpoint& c, double seconds) {
   json rows = json::array();
   for (const auto& r : c.rows) rows.push_back({r.x, r.y, r.width, r.period, r.shift});
-  return {{"checkpoint", "ondrix-tool enumerate"},
-          {"rule", ruleJson(c.rule)},
-          {"max_width", c.maxWidth},
-          {"max_period", c.maxPeriod},
-          {"shard", {c.shardIndex, c.shardCount}},
-          {"units", c.units},
-          {"units_done", c.unitsDone},
-          {"candidates", c.candidates},
-          {"rows", rows}};
+  json out = {{"checkpoint", "ondrix-tool enumerate"},
+              {"rule", ruleJson(c.rule)},
+              {"max_width", c.maxWidth},
+              {"max_period", c.maxPeriod},
+              {"shard", {c.shardIndex, c.shardCount}},
+              {"units", c.units},
+              {"units_done", c.unitsDone},
+              {"candidates", c.candidates},
+              {"seconds", seconds},
+              {"rows", rows}};
+  seal(out);
+  return out;
 }
 
-EnumerationCheckpoint checkpointFromJson(const json& j, const std::string& name) {
-  EnumerationCheckpoint c;
+Checkpoint checkpointFromJson(const json& j, const std::string& name) {
+  Checkpoint read;
+  EnumerationCheckpoint& c = read.done;
   try {
-    if (j.at("checkpoint") != "ondrix-tool enumerate") throw ToolError(exitInput, name + ": not a checkpoint of enumerate");
+    if (!j.is_object() || !j.contains("checkpoint") || j.at("checkpoint") != "ondrix-tool enumerate") {
+      throw ToolError(exitInput, name + ": not a checkpoint of enumerate");
+    }
+    if (const std::string problem = sealProblem(j); !problem.empty()) {
+      throw ToolError(exitInput, name + ": a checkpoint that cannot be gone on from: " + problem +
+                                     "; remove it (or give another --checkpoint) and start the run again");
+    }
+    read.sha256 = j.at("sha256").get<std::string>();
+    const json& seconds = j.at("seconds");
+    if (!seconds.is_number() || !(seconds.get<double>() >= 0) || seconds.get<double>() > 1e12) {
+      throw ToolError(exitInput, name + ": \"seconds\" must be a time of 0 or more, not " + seconds.dump());
+    }
+    read.seconds = seconds.get<double>();
     c.rule = ruleFromJson(j.at("rule"));
     c.maxWidth = static_cast<int>(wholeField(j, "max_width", 1, enumerateWidthLimit, name));
     c.maxPeriod = static_cast<int>(wholeField(j, "max_period", 1, enumeratePeriodLimit, name));
-    c.shardIndex = j.at("shard").at(0).get<int>();
-    c.shardCount = j.at("shard").at(1).get<int>();
+    readShard(j, name, c.shardIndex, c.shardCount);
     c.units = wholeField(j, "units", 0, INT64_MAX, name);
     c.unitsDone = wholeField(j, "units_done", 0, c.units, name);
     c.candidates = wholeField(j, "candidates", 0, INT64_MAX, name);
-    for (const json& r : j.at("rows")) {
+    const json& rows = j.at("rows");
+    if (!rows.is_array()) throw ToolError(exitInput, name + ": \"rows\" must be a list");
+    for (const json& r : rows) {
+      const auto field = [&](std::size_t k, std::int64_t least, std::uint64_t most) {
+        if (!r.is_array() || r.size() != 5) {
+          throw ToolError(exitInput, name + ": a row of the checkpoint is not [x, y, width, period, shift]: " + r.dump());
+        }
+        const json& v = r.at(k);
+        const bool whole = v.is_number_unsigned() ? v.get<std::uint64_t>() <= most
+                                                  : v.is_number_integer() && v.get<std::int64_t>() >= least &&
+                                                        (v.get<std::int64_t>() < 0 || static_cast<std::uint64_t>(v.get<std::int64_t>()) <= most);
+        if (!whole) {
+          throw ToolError(exitInput, name + ": a row of the checkpoint is out of range: " + r.dump());
+        }
+        return v;
+      };
       EnumerationCheckpoint::Row row;
-      row.x = r.at(0).get<std::uint64_t>();
-      row.y = r.at(1).get<std::uint64_t>();
-      row.width = r.at(2).get<int>();
-      row.period = r.at(3).get<int>();
-      row.shift = r.at(4).get<std::int64_t>();
-      if (row.width < 1 || row.width > c.maxWidth || row.period < 1 || row.period > c.maxPeriod || (row.x & row.y) != 0 ||
-          ((row.x | row.y) >> row.width) != 0) {
-        throw ToolError(exitInput, name + ": a row of the checkpoint is not one the run could have found");
-      }
+      row.x = field(0, 0, UINT64_MAX).get<std::uint64_t>();
+      row.y = field(1, 0, UINT64_MAX).get<std::uint64_t>();
+      row.width = field(2, 1, enumerateWidthLimit).get<int>();
+      row.period = field(3, 1, enumeratePeriodLimit).get<int>();
+      row.shift = field(4, -4 * enumeratePeriodLimit, 4 * enumeratePeriodLimit).get<std::int64_t>();
       c.rows.push_back(row);
+    }
+    // Each row a soliton of its rule and bounds, the counts in range of
+    // each other: read now, not found out after the work.
+    if (const std::string problem = checkpointProblem(c); !problem.empty()) {
+      throw ToolError(exitInput, name + ": a checkpoint that cannot be gone on from: " + problem +
+                                     "; remove it (or give another --checkpoint) and start the run again");
     }
   } catch (const json::exception& bad) {
     throw ToolError(exitInput, name + ": not a checkpoint of enumerate (" + jsonWhy(bad) + ")");
   } catch (const std::invalid_argument& bad) {
     throw ToolError(exitInput, name + ": the rule of the checkpoint: " + bad.what());
   }
-  return c;
+  return read;
 }
 
 }  // namespace ondrix::tool

@@ -26,8 +26,25 @@ namespace ondrix::tool {
 using json = nlohmann::ordered_json;
 
 // A result read back from `bytes`; ToolError "name: not <what> (why)"
-// when they are no JSON.
+// when they are no JSON, or JSON nested deeper than any the tool writes.
+inline constexpr std::size_t jsonDepthLimit = 64;
+// The largest enumeration or checkpoint, and hunt result, read back.
+inline constexpr std::size_t resultFileLimit = std::size_t{256} << 20;
+inline constexpr std::size_t huntFileLimit = std::size_t{1} << 20;
 json parseResult(std::span<const std::uint8_t> bytes, const std::string& name, const std::string& what);
+// The deepest nesting of arrays and objects in JSON text.
+std::size_t jsonDepth(std::span<const std::uint8_t> bytes);
+
+// What the tool reads back of what it wrote (shards to merge, checkpoints)
+// carries a digest of its content: SHA-256 of its canonical JSON (keys
+// sorted, no spaces) without the digest itself and without the
+// provenance's run-time fields (started_utc, seconds, resumed). A result
+// with a provenance keeps it there as "result_sha256", a checkpoint at its
+// top as "sha256".
+std::string contentDigest(const json& j);
+void seal(json& j);
+// Why `j` cannot be taken as written (no digest, or another one), or "".
+std::string sealProblem(const json& j);
 
 // The twelve types: type, code, period, shift, cells.
 json catalogueJson(const Catalogue& c);
@@ -61,10 +78,17 @@ Enumeration enumerateFor(const RuleTable& rule, const std::string& ruleName, int
 // merge; ToolError naming `name` when it is not one.
 Enumeration enumerationFromJson(const json& j, const std::string& name);
 
-// A run's checkpoint as JSON, and back (a ToolError naming the file when it
-// is not one).
-json checkpointJson(const EnumerationCheckpoint& c);
-EnumerationCheckpoint checkpointFromJson(const json& j, const std::string& name);
+// A run's checkpoint as JSON, sealed, with the seconds the run has taken so
+// far; and back, checked whole before anything is run: its digest, every
+// row against its rule and bounds, its counts against each other (a
+// ToolError naming the file and saying to start again when it is not one).
+struct Checkpoint {
+  EnumerationCheckpoint done;
+  double seconds = 0;  // the run's time up to the checkpoint
+  std::string sha256;  // its digest
+};
+json checkpointJson(const EnumerationCheckpoint& c, double seconds);
+Checkpoint checkpointFromJson(const json& j, const std::string& name);
 
 // One collision of the survey: a, b, outcome, generations, shift_a,
 // shift_b, products.

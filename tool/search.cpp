@@ -95,9 +95,7 @@ std::pair<int, int> shardOf(const std::string& text) {
 Enumeration mergedShards(const std::vector<std::string>& files, std::string& ruleName) {
   std::vector<Enumeration> shards;
   for (const std::string& file : files) {
-    const auto bytes = readInput(file, (std::size_t{256} << 20) + 1);
-    if (bytes.size() > (std::size_t{256} << 20)) throw ToolError(exitInput, file + ": over 256 MiB, not an enumeration");
-    const json j = parseResult(bytes, file, "an enumeration");
+    const json j = parseResult(readBounded(file, resultFileLimit, "an enumeration"), file, "an enumeration");
     if (ruleName.empty() && j.contains("rule") && j["rule"].is_string()) ruleName = j["rule"].get<std::string>();
     shards.push_back(enumerationFromJson(j, file));
   }
@@ -275,24 +273,26 @@ int enumerate(const EnumerateArgs& a) {
     const RuleTable rule = readRule(a.rule);
     made.emplace("enumerate", rule);
     // A checkpoint there is gone on from; one of another run is refused.
-    std::optional<EnumerationCheckpoint> resume;
+    std::optional<Checkpoint> resume;
     Resumable resumable;
     if (!a.checkpoint.empty()) {
       requireWritable(a.checkpoint);
       if (isStandardOutput(a.checkpoint)) throw ToolError(exitUsage, "--checkpoint needs a file, not standard output");
       std::error_code missing;
       if (std::filesystem::exists(a.checkpoint, missing)) {
-        const auto bytes = readInput(a.checkpoint, (std::size_t{256} << 20) + 1);
+        const auto bytes = readBounded(a.checkpoint, resultFileLimit, "a checkpoint");
         resume = checkpointFromJson(parseResult(bytes, a.checkpoint, "a checkpoint"), a.checkpoint);
-        if (resume->rule != rule || resume->maxWidth != a.width || resume->maxPeriod != a.period ||
-            resume->shardIndex != index || resume->shardCount != count) {
+        const EnumerationCheckpoint& done = resume->done;
+        if (done.rule != rule || done.maxWidth != a.width || done.maxPeriod != a.period || done.shardIndex != index ||
+            done.shardCount != count) {
           throw ToolError(exitInput, a.checkpoint + ": a checkpoint of another run (another rule, bounds or shard); "
                                                     "give another file or remove it");
         }
-        resumable.from = &*resume;
+        resumable.from = &done;
+        made->resumed(resume->sha256, resume->seconds);
       }
       resumable.write = [&](const EnumerationCheckpoint& c) {
-        const std::string text = checkpointJson(c).dump();
+        const std::string text = checkpointJson(c, made->seconds()).dump();
         writeOutput(a.checkpoint, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
       };
       resumable.every = std::chrono::seconds(a.checkpointEvery);
@@ -307,6 +307,7 @@ int enumerate(const EnumerateArgs& a) {
   if (asJson) {
     auto out = enumerationJson(e, ruleName);
     out["provenance"] = made->record();
+    seal(out);
     std::cout << out.dump(2) << "\n";
     return 0;
   }

@@ -271,10 +271,18 @@ TEST_F(ToolOutputs, AHuntFolderIsWhollyOldOrWhollyNew) {
   EXPECT_FALSE(fs::exists("elsewhere/filedem.bmp"));
   EXPECT_EQ(tool("hunt --skip 5778 --trials 1 --out .").code, 2);  // the working folder
 
-  fs::create_symlink("behind", "dangling");  // a link to a folder still to be made
-  ASSERT_EQ(tool("hunt --skip 5778 --trials 1 --out dangling").code, 0);
-  EXPECT_TRUE(fs::is_symlink("dangling"));
-  EXPECT_EQ(fileBytes("behind/Sol.dat"), fileBytes((assets / "Sol.dat").string()));
+  // A link at the folder's own name is refused, naming it: the replacement
+  // would rebuild, as this user, whatever it points at.
+  fs::create_symlink("behind", "dangling");  // to a folder still to be made
+  fs::create_symlink("hd", "to-hd");
+  for (const char* link : {"dangling", "to-hd/"}) {
+    const Result r = tool(std::string("hunt --skip 5778 --trials 1 --out ") + link);
+    EXPECT_EQ(r.code, 2) << link;
+    EXPECT_NE(r.err.find("is a symbolic link (to "), std::string::npos) << r.err;
+  }
+  EXPECT_TRUE(fs::is_symlink("dangling") && fs::is_symlink("to-hd"));
+  EXPECT_FALSE(fs::exists("behind"));
+  EXPECT_STREQ(state(), "new");
 }
 
 // Hostile merge inputs are refused at once, with one line; a far skip costs
