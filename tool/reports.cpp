@@ -452,16 +452,14 @@ json checkpointJson(const EnumerationCheckpoint& c, double seconds) {
   return out;
 }
 
-Checkpoint checkpointFromJson(const json& j, const std::string& name) {
+namespace {
+
+Checkpoint readCheckpoint(const json& j, const std::string& name) {
   Checkpoint read;
   EnumerationCheckpoint& c = read.done;
   try {
-    if (!j.is_object() || !j.contains("checkpoint") || j.at("checkpoint") != "ondrix-tool enumerate") {
-      throw ToolError(exitInput, name + ": not a checkpoint of enumerate");
-    }
     if (const std::string problem = sealProblem(j); !problem.empty()) {
-      throw ToolError(exitInput, name + ": a checkpoint that cannot be gone on from: " + problem +
-                                     "; remove it (or give another --checkpoint) and start the run again");
+      throw ToolError(exitInput, name + ": " + problem);
     }
     read.sha256 = j.at("sha256").get<std::string>();
     const json& seconds = j.at("seconds");
@@ -503,8 +501,7 @@ Checkpoint checkpointFromJson(const json& j, const std::string& name) {
     // Each row a soliton of its rule and bounds, the counts in range of
     // each other: read now, not found out after the work.
     if (const std::string problem = checkpointProblem(c); !problem.empty()) {
-      throw ToolError(exitInput, name + ": a checkpoint that cannot be gone on from: " + problem +
-                                     "; remove it (or give another --checkpoint) and start the run again");
+      throw ToolError(exitInput, name + ": " + problem);
     }
   } catch (const json::exception& bad) {
     throw ToolError(exitInput, name + ": not a checkpoint of enumerate (" + jsonWhy(bad) + ")");
@@ -512,6 +509,22 @@ Checkpoint checkpointFromJson(const json& j, const std::string& name) {
     throw ToolError(exitInput, name + ": the rule of the checkpoint: " + bad.what());
   }
   return read;
+}
+
+}  // namespace
+
+Checkpoint checkpointFromJson(const json& j, const std::string& name) {
+  // Another file given by mistake is not to be removed.
+  if (!j.is_object() || !j.contains("checkpoint") || j.at("checkpoint") != "ondrix-tool enumerate") {
+    throw ToolError(exitInput, name + ": not a checkpoint of enumerate");
+  }
+  try {
+    return readCheckpoint(j, name);
+  } catch (const ToolError& refused) {
+    throw ToolError(refused.code, std::string(refused.what()) +
+                                      "; a checkpoint cannot be gone on from unless it is whole: remove it (or give "
+                                      "another --checkpoint) and start the run again");
+  }
 }
 
 }  // namespace ondrix::tool

@@ -1,6 +1,8 @@
 """Shards of an enumeration or a hunt merge to the single run, here and on a
 Dask cluster; what is no complete set is refused."""
 
+import copy
+
 import pytest
 
 import ondrix
@@ -20,7 +22,17 @@ def test_what_is_not_one_set_is_refused(rule):
     parts = [ondrix.enumerate(rule, 8, 8, shard=(i, 3)) for i in range(3)]
     other = ondrix.enumerate(ondrix.Rule.random("random*", 60, seed=5), 8, 8, shard=(2, 3))
     other_bounds = ondrix.enumerate(rule, 8, 7, shard=(2, 3))
+    edited = copy.deepcopy(parts[2])
+    edited["candidates"] += 1
+    unsealed = copy.deepcopy(parts[2])
+    del unsealed["provenance"]["result_sha256"]
+    nested = []
+    for _ in range(100):
+        nested = [nested]
     for given, why in [
+        (parts[:2] + [edited], "does not match its digest"),
+        (parts[:2] + [unsealed], "carries no digest"),
+        ([{"provenance": nested}], "nested deeper than 64 levels"),
         (parts[:2], "shard 2 of 3 is missing"),
         (parts + parts[:1], "shard 0 of 3 is given twice"),
         (parts[:2] + [other], "another rule"),

@@ -12,6 +12,8 @@
 #include <cerrno>
 #include <filesystem>
 #include <functional>
+#include <optional>
+#include <stdexcept>
 #include <random>
 #include <string>
 #include <vector>
@@ -309,6 +311,80 @@ TEST_F(FilesTest, AFolderIsReplacedWholeOrNotAtAll) {
   for (const auto& entry : fs::directory_iterator(".")) {
     EXPECT_EQ(entry.path().string().find(".tmp."), std::string::npos) << entry.path();
   }
+}
+
+// A folder output is written into the folder itself: a link at its name is
+// refused and what it names left alone; every folder in it keeps its mode
+// (the set-group-ID bit and group write, which the umask would take); a
+// fill that throws or fails leaves no staging folder, and its failure
+// names the folder, not the staging one.
+TEST_F(FilesTest, AFolderReplacementChangesNothingItDidNotMake) {
+  fs::create_directories("real/shared");
+  putFile("real/shared/notes", {3});
+  ASSERT_EQ(::chmod("real/shared", 02775), 0);
+  ASSERT_EQ(::chmod("real", 0750), 0);
+  fs::create_symlink("real", "link");
+  const auto modes = [] {
+    struct stat top {}, shared {};
+    ::stat("real", &top);
+    ::stat("real/shared", &shared);
+    return std::pair(top.st_mode & 07777, shared.st_mode & 07777);
+  };
+  const auto before = modes();
+  ASSERT_EQ(before, std::pair(0750u, 02775u));
+  const auto writes = [](const std::string& staging) { return writeWhole(staging + "/index.html", std::vector<std::uint8_t>{1}); };
+  const WriteOutcome linked = replaceFolder("link", writes);
+  EXPECT_EQ(linked.failure.rfind("link: is a symbolic link (to real)", 0), 0u) << linked.failure;
+  EXPECT_FALSE(fs::exists("real/index.html"));
+  ASSERT_TRUE(replaceFolder("real", writes));
+  EXPECT_EQ(modes(), before);
+  EXPECT_EQ(fileBytes("real/shared/notes"), std::vector<std::uint8_t>{3});
+
+  EXPECT_THROW(replaceFolder("real", [](const std::string&) -> WriteOutcome { throw std::runtime_error("cancelled"); }),
+               std::runtime_error);
+  const WriteOutcome failed = replaceFolder("real", [](const std::string& staging) {
+    return WriteOutcome{staging + "/collisions/0-0-1.png: No space left on device"};
+  });
+  EXPECT_EQ(failed.failure, "real: real/collisions/0-0-1.png: No space left on device");
+  for (const auto& entry : fs::directory_iterator(".")) {
+    EXPECT_EQ(entry.path().string().find(".tmp."), std::string::npos) << entry.path();
+  }
+  EXPECT_EQ(fileBytes("real/index.html"), std::vector<std::uint8_t>{1});
+}
+
+// A whole read takes room for what the file holds, never for the most it
+// may take: a limit of a terabyte costs nothing for a small file, a pipe,
+// a device or a missing name.
+TEST_F(FilesTest, AWholeReadTakesRoomForWhatThereIs) {
+  putFile("small.json", std::vector<std::uint8_t>(10, 7));
+  ASSERT_EQ(::mkfifo("pipe", 0666), 0);
+  const pid_t writer = ::fork();
+  if (writer == 0) {
+    const int fd = ::open("pipe", O_WRONLY);
+    const std::vector<std::uint8_t> bytes(200000, 1);
+    const bool all = fd >= 0 && ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    ::_exit(all ? 0 : 1);
+  }
+  struct Case {
+    const char* name;
+    std::size_t most;
+    bool streams;
+    std::optional<std::size_t> size;
+    std::string failure;
+  };
+  constexpr std::size_t terabyte = std::size_t{1} << 40;
+  for (const Case& c : {Case{"small.json", terabyte, false, 10, ""}, Case{"small.json", 4, false, 4, ""},
+                        Case{"missing.json", terabyte, true, std::nullopt, "No such file or directory"},
+                        Case{"pipe", terabyte, true, 200000, ""}, Case{"/dev/zero", 100000, true, 100000, ""},
+                        Case{"/dev/zero", terabyte, false, std::nullopt, "is a device"}}) {
+    std::string failure;
+    const auto got = readUpTo(c.name, c.most, &failure, c.streams);
+    EXPECT_EQ(got ? std::optional(got->size()) : std::nullopt, c.size) << c.name;
+    EXPECT_EQ(failure, c.failure) << c.name;
+  }
+  int status = 0;
+  ::waitpid(writer, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 // Given up on a signal, every write in progress loses its temporary file

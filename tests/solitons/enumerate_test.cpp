@@ -2,6 +2,9 @@
 #include "ondrix/solitons/anywidth.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
@@ -12,6 +15,7 @@
 #include <tuple>
 
 #include "bench/reference.h"
+#include "ondrix/automaton/workers.h"
 #include "ondrix/mainwindow/ondrixstate.h"
 #include "ondrix/mainwindow/picture.h"
 #include "ondrix/solitons/search.h"
@@ -540,6 +544,9 @@ TEST(Enumerate, ShardsMergeToTheSingleRun) {
   other[1].maxPeriod = 11;
   refused(other, "bounds");
   refused({seven[0], whole}, "not one of 7 shards");
+  other = seven;
+  other[4].candidates = INT64_MAX;  // its sum with the others would overflow
+  refused(other, "has run 9223372036854775807 of its");
   options.shardIndex = 3;
   options.shardCount = 3;
   EXPECT_THROW(enumerateSolitons(shippedRule(), options), std::invalid_argument);
@@ -692,6 +699,22 @@ TEST(AnyWidth, RefusesWhatItCannotHoldAndStopsWhenCancelled) {
   stopped.cancel();
   o.poll = &stopped;
   EXPECT_THROW(enumerateAnyWidth(shippedRule(), o), Cancelled);
+}
+
+// The memory a search may take by default is half what the process may
+// take: under ulimit -v that is the limit, not the machine's memory.
+TEST(AnyWidth, TheMemoryBoundHonoursTheProcessLimit) {
+  const std::uint64_t machine = physicalMemory();
+  ASSERT_GT(machine, std::uint64_t{1} << 30);
+  EXPECT_LE(usableMemory(), machine);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const rlimit limit{std::uint64_t{1} << 30, RLIM_INFINITY};
+    ::_exit(::setrlimit(RLIMIT_AS, &limit) == 0 && usableMemory() == (std::uint64_t{1} << 30) ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 }  // namespace
