@@ -17,6 +17,7 @@
 #include <stdexcept>
 
 #include "ondrix/datafiles/rulefiles.h"
+#include "ondrix/datafiles/textformats.h"
 #include "ondrix/solitons/enumerate.h"
 #include "tests/support/testsupport.h"
 #include "tests/tool/toolprocess.h"
@@ -46,6 +47,13 @@ json readJson(const std::string& name) {
   return json::parse(bytes.begin(), bytes.end());
 }
 
+RuleTable shippedRule() {
+  const auto bytes = fileBytes("solCA.dat");
+  RuleTable rule{};
+  std::copy(bytes.begin(), bytes.end(), rule.begin());
+  return rule;
+}
+
 class HostileInputs : public ::testing::Test {
  protected:
   void SetUp() override { fs::copy(assets, ".", fs::copy_options::recursive); }
@@ -59,9 +67,13 @@ TEST_F(HostileInputs, DeeplyNestedJsonIsRefused) {
     const std::string text = before + std::string(levels, '[') + std::string(levels, ']') + after;
     putFile(name, {text.begin(), text.end()});
   };
-  nested("shard.json", R"({"provenance":)", 120000, "}");
-  nested("checkpoint.json", R"({"checkpoint":"ondrix-tool enumerate","rule":)", 1000000, "}");
-  nested("hunt.json", "", 400000, "");  // 800 KB, inside the 1 MiB of a hunt result
+  // Each where a reader would print it in its refusal (that recursed to the
+  // end of the stack).
+  const std::string rule = ruleText(shippedRule());
+  nested("shard.json", R"({"provenance":{"command":"enumerate","ondrix_version":")" ONDRIX_VERSION R"(","rule":")" + rule +
+                           R"("},"max_width":)", 120000, "}");
+  nested("checkpoint.json", R"({"checkpoint":"ondrix-tool enumerate","rule":")" + rule + R"(","max_width":)", 1000000, "}");
+  nested("hunt.json", R"({"from":)", 400000, "}");  // 800 KB, inside the 1 MiB of a hunt result
   nested("catalogue.json", R"({"types":)", 500000, "}");
   for (const char* args : {"enumerate --merge shard.json", "enumerate solCA.dat --max-width 6 --max-period 6 --checkpoint checkpoint.json",
                            "hunt --merge hunt.json", "collide solCA.dat catalogue.json --json"}) {
@@ -75,9 +87,7 @@ TEST_F(HostileInputs, DeeplyNestedJsonIsRefused) {
 // A checkpoint part way through a run, made by the enumeration itself: its
 // first stretch of work, then the run is stopped.
 json partialCheckpoint(int width, int period) {
-  const auto bytes = fileBytes("solCA.dat");
-  RuleTable rule{};
-  std::copy(bytes.begin(), bytes.end(), rule.begin());
+  const RuleTable rule = shippedRule();
   EnumerateOptions options;
   options.maxWidth = width;
   options.maxPeriod = period;
