@@ -35,14 +35,17 @@ void PngWriter::rethrow() {
 
 // libpng's output goes through the tool's Output; its exceptions cannot
 // cross libpng's C frames, so they are kept and raised again after the jump.
+// The jump is taken once the handler has ended: a jump out of it would
+// never free the exception.
 void PngWriter::pngWrite(void* png, std::uint8_t* data, std::size_t size) {
   auto* self = static_cast<PngWriter*>(png_get_io_ptr(static_cast<png_structp>(png)));
   try {
     self->out_.write(std::span(data, size));
+    return;
   } catch (const std::exception& e) {
     self->failure_ = e.what();
-    png_error(static_cast<png_structp>(png), "write failed");
   }
+  png_error(static_cast<png_structp>(png), "write failed");
 }
 
 PngWriter::PngWriter(Output& out, std::uint32_t width, std::uint32_t height, std::span<const Rgb> palette,

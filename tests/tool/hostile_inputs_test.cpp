@@ -124,6 +124,21 @@ TEST_F(HostileInputs, EditedCheckpointsAndShardsAreRefused) {
     bool resealed;
     std::string message;
   };
+  // The edit written to edited.json (sealed again where the case says) and
+  // given to the command: refused, in one line, and the file left alone.
+  const auto refused = [](const json& original, const Case& c, const std::string& command) {
+    json edited = original;
+    c.edit(edited);
+    if (c.resealed) tool::seal(edited);
+    putJson("edited.json", edited);
+    const auto written = fileBytes("edited.json");
+    const Result r = tool(command);
+    EXPECT_EQ(r.code, 2) << c.what << ": " << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << c.what << ": " << r.err;
+    EXPECT_TRUE(oneLine(r.err)) << r.err;
+    EXPECT_EQ(fileBytes("edited.json"), written) << c.what << ": a refused file is left as it was";
+    return r;
+  };
   const std::string digest = "does not match its digest";
   const std::vector<Case> checkpoints = {
       {"rows removed", [](json& j) { j["rows"].erase(j["rows"].begin()); }, false, digest},
@@ -136,17 +151,8 @@ TEST_F(HostileInputs, EditedCheckpointsAndShardsAreRefused) {
       {"written before digests", [](json& j) { j.erase("sha256"); }, false, "written by an earlier ondrix-tool"},
   };
   for (const Case& c : checkpoints) {
-    json edited = partial;
-    c.edit(edited);
-    if (c.resealed) tool::seal(edited);
-    putJson("edited.json", edited);
-    const auto before = fileBytes("edited.json");
-    const Result r = tool(bounds + " --checkpoint edited.json --save saved.dat");
-    EXPECT_EQ(r.code, 2) << c.what << ": " << r.err;
-    EXPECT_NE(r.err.find(c.message), std::string::npos) << c.what << ": " << r.err;
+    const Result r = refused(partial, c, bounds + " --checkpoint edited.json --save saved.dat");
     EXPECT_NE(r.err.find("start the run again"), std::string::npos) << c.what << ": " << r.err;
-    EXPECT_TRUE(oneLine(r.err)) << r.err;
-    EXPECT_EQ(fileBytes("edited.json"), before) << c.what << ": a refused checkpoint is left as it was";
     EXPECT_FALSE(fs::exists("saved.dat")) << c.what;
   }
 
@@ -168,16 +174,7 @@ TEST_F(HostileInputs, EditedCheckpointsAndShardsAreRefused) {
        "has run 9223372036854775807 of its"},
       {"written before digests", [](json& j) { j["provenance"].erase("result_sha256"); }, false, "written by an earlier ondrix-tool"},
   };
-  for (const Case& c : shards) {
-    json edited = shard;
-    c.edit(edited);
-    if (c.resealed) tool::seal(edited);
-    putJson("edited.json", edited);
-    const Result r = tool("enumerate --merge shard0.json edited.json");
-    EXPECT_EQ(r.code, 2) << c.what << ": " << r.err;
-    EXPECT_NE(r.err.find(c.message), std::string::npos) << c.what << ": " << r.err;
-    EXPECT_TRUE(oneLine(r.err)) << r.err;
-  }
+  for (const Case& c : shards) refused(shard, c, "enumerate --merge shard0.json edited.json");
 }
 
 // A folder output never goes through a link at its name, and keeps the
