@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <stdio.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <array>
@@ -417,27 +418,58 @@ bool canKeepOwnership(const struct stat& st) {
   return std::find(groups.begin(), groups.begin() + std::max(count, 0), st.st_gid) != groups.begin() + std::max(count, 0);
 }
 
-// Gives the folder `path` the owner, group and mode of `st`: the owner and
-// group first, as a change of owner may clear the set-group-ID bit.
-std::string keepOwnership(const std::string& path, const struct stat& st) {
+// The extended attributes of `from` (its access lists among them) given to
+// `to`, links not followed.
+std::string copyAttributes(const std::string& from, const std::string& to) {
+  const ssize_t size = ::llistxattr(from.c_str(), nullptr, 0);
+  if (size <= 0) return {};
+  std::string names(static_cast<std::size_t>(size), '\0');
+  const ssize_t got = ::llistxattr(from.c_str(), names.data(), names.size());
+  for (std::size_t at = 0; got > 0 && at < static_cast<std::size_t>(got); at = names.find('\0', at) + 1) {
+    const char* name = names.c_str() + at;
+    const ssize_t length = ::lgetxattr(from.c_str(), name, nullptr, 0);
+    if (length < 0) continue;
+    std::string value(static_cast<std::size_t>(length), '\0');
+    const ssize_t read = ::lgetxattr(from.c_str(), name, value.data(), value.size());
+    if (read < 0) continue;
+    if (::lsetxattr(to.c_str(), name, value.data(), static_cast<std::size_t>(read), 0) != 0) {
+      return to + ": cannot keep its attribute " + name + ": " + cause(errno);
+    }
+  }
+  return {};
+}
+
+// Gives the folder `path` the owner, group, mode and extended attributes of
+// `from` (whose status is `st`): the owner and group first, as a change of
+// owner may clear the set-group-ID bit, the access lists last, as they set
+// the mode's group bits.
+std::string keepOwnership(const std::string& path, const std::string& from, const struct stat& st) {
   struct stat now {};
   if (::lstat(path.c_str(), &now) != 0) return path + ": " + cause(errno);
   if ((now.st_uid != st.st_uid || now.st_gid != st.st_gid) && ::lchown(path.c_str(), st.st_uid, st.st_gid) != 0) {
     return path + ": cannot keep its owner and group: " + cause(errno);
   }
   if (::chmod(path.c_str(), st.st_mode & 07777) != 0) return path + ": cannot keep its mode: " + cause(errno);
-  return {};
+  return copyAttributes(from, path);
 }
 
-// The first folder in `folder` (itself included, links not followed) whose
-// owner or group this user cannot keep, with why; empty when there is none.
+// Why the folder (itself included, links not followed) cannot be rebuilt
+// as it is, or empty: a folder whose owner or group this user cannot give
+// a new folder, or a mount point inside it (whose files the replacement
+// would copy out and then remove).
 std::string unkeptOwnership(const std::string& folder) {
   namespace fs = std::filesystem;
-  const auto check = [](const std::string& path) -> std::string {
+  struct stat top {};
+  if (::lstat(folder.c_str(), &top) != 0) return {};
+  const auto check = [&](const std::string& path) -> std::string {
     struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || canKeepOwnership(st)) return {};
-    return path + " belongs to user " + std::to_string(st.st_uid) + ", group " + std::to_string(st.st_gid) +
-           ", which this user cannot give the new folder: run as that user or as root";
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return {};
+    if (st.st_dev != top.st_dev) return path + " is a mount point: its files are not the folder's to replace";
+    if (canKeepOwnership(st)) return {};
+    const bool user = ::geteuid() == 0 || st.st_uid == ::geteuid();
+    return path + (user ? " belongs to group " + std::to_string(st.st_gid) + ", which this user is not in"
+                        : " belongs to user " + std::to_string(st.st_uid)) +
+           ", and a new folder could not keep it: run as its owner or as root";
   };
   if (std::string problem = check(folder); !problem.empty()) return problem;
   std::error_code error;
@@ -450,14 +482,19 @@ std::string unkeptOwnership(const std::string& folder) {
 }
 
 // Fills `to` (an empty folder) with what `from` holds: subfolders made anew
-// with the owner, group and mode of each, links copied as links, files
-// hard-linked where the file system allows and copied where not. Anything
-// else (a FIFO, a device) cannot be kept.
-std::string mirrorFolder(const std::filesystem::path& from, const std::filesystem::path& to) {
+// with the owner, group, mode and attributes of each, links copied as
+// links, files hard-linked (the same files, then, whatever the new folder
+// does). A file that cannot be linked (immutable, or another user's that
+// the system will not let this one link) cannot be kept as it is, and
+// neither can anything else (a FIFO, a device). `kept` gets every name
+// mirrored, relative to the top.
+std::string mirrorFolder(const std::filesystem::path& from, const std::filesystem::path& to, const std::filesystem::path& below,
+                         std::set<std::string>& kept) {
   namespace fs = std::filesystem;
   std::error_code error;
   for (const auto& entry : fs::directory_iterator(from, error)) {
     const fs::path target = to / entry.path().filename();
+    kept.insert((below / entry.path().filename()).string());
     const auto status = entry.symlink_status(error);
     if (error) return entry.path().string() + ": " + error.message();
     if (fs::is_symlink(status)) {
@@ -466,17 +503,13 @@ std::string mirrorFolder(const std::filesystem::path& from, const std::filesyste
       struct stat st {};
       if (::lstat(entry.path().c_str(), &st) != 0) return entry.path().string() + ": " + cause(errno);
       if (::mkdir(target.c_str(), 0700) != 0) return target.string() + ": " + cause(errno);
-      if (std::string inner = mirrorFolder(entry.path(), target); !inner.empty()) return inner;
-      if (std::string kept = keepOwnership(target.string(), st); !kept.empty()) return kept;
+      if (std::string inner = mirrorFolder(entry.path(), target, below / entry.path().filename(), kept); !inner.empty()) {
+        return inner;
+      }
+      if (std::string own = keepOwnership(target.string(), entry.path().string(), st); !own.empty()) return own;
     } else if (fs::is_regular_file(status)) {
-      fs::create_hard_link(entry.path(), target, error);
-      if (error) {
-        error.clear();
-        fs::copy_file(entry.path(), target, error);
-        struct stat st {};
-        if (!error && ::geteuid() == 0 && ::lstat(entry.path().c_str(), &st) == 0) {
-          [[maybe_unused]] const int kept = ::lchown(target.c_str(), st.st_uid, st.st_gid);  // as the file was
-        }
+      if (::link(entry.path().c_str(), target.c_str()) != 0) {
+        return entry.path().string() + ": cannot be kept as it is (a link to it: " + cause(errno) + ")";
       }
     } else {
       return entry.path().string() + ": is not a regular file, folder or link, and cannot be kept";
@@ -485,6 +518,24 @@ std::string mirrorFolder(const std::filesystem::path& from, const std::filesyste
   }
   if (error) return from.string() + ": " + error.message();
   return {};
+}
+
+// After the exchange: what was made in the old folder (now `old`) while the
+// new one was being filled, and so is not among the names mirrored, moves
+// into the new one, so that nothing another program wrote meanwhile is lost.
+void keepLateEntries(const std::filesystem::path& old, const std::filesystem::path& now, const std::filesystem::path& below,
+                     const std::set<std::string>& kept) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(old, error)) {
+    const fs::path name = below / entry.path().filename();
+    const fs::path into = now / entry.path().filename();
+    if (!kept.count(name.string())) {
+      ::renameat2(AT_FDCWD, entry.path().c_str(), AT_FDCWD, into.c_str(), RENAME_NOREPLACE);
+    } else if (entry.is_directory(error) && !entry.is_symlink(error) && fs::is_directory(fs::symlink_status(into, error))) {
+      keepLateEntries(entry.path(), into, name, kept);
+    }
+  }
 }
 
 // The folder a replacement reaches: the name without trailing slashes; or
@@ -559,6 +610,21 @@ std::string ownEntry(const std::string& path) {
   return path;
 }
 
+WriteOutcome emptyFolder(const std::string& path) {
+  ownEntry(path);
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) {
+    return ::mkdir(path.c_str(), 0777) == 0 ? WriteOutcome{} : WriteOutcome{path + ": " + cause(errno)};
+  }
+  if (!S_ISDIR(st.st_mode)) return {path + ": " + kindOf(st) + ", not a folder"};
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(path, error)) {
+    std::filesystem::remove_all(entry.path(), error);
+    if (error) return {entry.path().string() + ": " + error.message()};
+  }
+  return error ? WriteOutcome{path + ": " + error.message()} : WriteOutcome{};
+}
+
 WriteOutcome replaceFolder(const std::string& name, const std::function<WriteOutcome(const std::string&)>& fill) {
   std::string failure;
   const std::string folder = replaceableFolder(name, failure);
@@ -586,10 +652,11 @@ WriteOutcome replaceFolder(const std::string& name, const std::function<WriteOut
     removeStaging();
     return WriteOutcome{name + ": " + asInFolder(why, staging, folder)};
   };
+  std::set<std::string> mirrored;
   if (exists) {
-    const std::string copied = mirrorFolder(folder, staging);
+    const std::string copied = mirrorFolder(folder, staging, {}, mirrored);
     if (!copied.empty()) return drop(copied);
-    if (std::string kept = keepOwnership(staging, st); !kept.empty()) return drop(kept);
+    if (std::string kept = keepOwnership(staging, folder, st); !kept.empty()) return drop(kept);
   }
   WriteOutcome filled;
   try {
@@ -614,6 +681,7 @@ WriteOutcome replaceFolder(const std::string& name, const std::function<WriteOut
       },
       "");
   if (!swapped) return drop(renameError ? cause(renameError) : "the write was abandoned");
+  if (exists) keepLateEntries(staging, folder, {}, mirrored);
   syncFolderOf(folder);
   removeStaging();  // the old folder, if there was one
   return {};

@@ -101,19 +101,21 @@ class SafeFile {
 WriteOutcome writeWhole(const std::string& name, std::span<const std::uint8_t> bytes);
 
 // Replaces a folder as a whole: a new folder is made beside it, filled with
-// hard links to (or copies of) what the folder holds, its subfolders made
-// anew with the owner, group and mode of each, then `fill` writes into it
+// hard links to what the folder holds, its subfolders made anew with the
+// owner, group, mode and extended attributes of each, then `fill` writes into it
 // and returns a failure or nothing, and one rename exchanges the two. A
 // kill at any moment leaves the folder wholly old or wholly new; files the
-// fill does not write are kept. A symbolic link at the name is refused
+// fill does not write are kept, and so is what another program makes in the
+// folder while the fill runs. A file that cannot be linked (immutable, say)
+// is refused, not copied. A symbolic link at the name is refused
 // (the replacement would rebuild the folder it points at), and trailing
 // slashes are dropped. The failure names the folder as given, the file in
 // it and the cause, never the staging folder; a failing or throwing fill
 // leaves no staging folder behind.
 // Why the folder cannot be replaced, found before any work: it is the
-// working folder or holds it, a symbolic link, a mount point, not a
-// folder, its parent may not be written, or it holds a folder whose owner
-// or group this user cannot give a folder of its own. Empty when it can.
+// working folder or holds it, a symbolic link, a mount point or holds one,
+// not a folder, its parent may not be written, or it holds a folder whose
+// owner or group this user cannot give a folder of its own. Empty when it can.
 std::string folderProblem(const std::string& folder);
 
 WriteOutcome replaceFolder(const std::string& folder,
@@ -123,6 +125,12 @@ WriteOutcome replaceFolder(const std::string& folder,
 // a file or folder of the fill's own: a symbolic link the old folder held
 // there is removed, so that the write cannot reach outside the folder.
 std::string ownEntry(const std::string& path);
+
+// A folder of the fill's own at `path` in the staging folder, empty: the
+// folder the old one held there loses what it held but keeps its owner,
+// group, mode and attributes; a link there gives way to a new folder; a
+// file there is refused ("collisions: is a file, not a folder").
+WriteOutcome emptyFolder(const std::string& path);
 
 // Removes the temporary files and folders of every write in progress, and
 // lets none of them commit from now on: for a front end about to end the

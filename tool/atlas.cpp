@@ -1,8 +1,6 @@
 // atlas: a rule's solitons and their collisions as one static page to
 // browse and print, with its pictures beside it.
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <atomic>
 #include <thread>
 #include <cstdio>
@@ -181,11 +179,8 @@ int atlas(const AtlasArgs& a) {
   const auto writeAtlas = [&](const std::string& staging) -> WriteOutcome {
     const std::string dir = staging + "/";
     // The pictures of an earlier atlas here go; the new ones take their place.
-    std::error_code ignored;
-    std::filesystem::remove_all(dir + "solitons", ignored);
-    std::filesystem::remove_all(dir + "collisions", ignored);
     for (const char* sub : {"solitons", "collisions"}) {
-      if (!ensureFolder(dir + sub)) return {dir + sub + ": cannot make the folder: " + std::strerror(errno)};
+      if (WriteOutcome emptied = emptyFolder(dir + sub); !emptied) return emptied;
     }
     std::ostringstream page;
     page << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"

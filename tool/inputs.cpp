@@ -118,7 +118,7 @@ Catalogue catalogueFromJson(const std::string& path, std::string_view text, cons
       const auto& t = types[static_cast<std::size_t>(k)];
       const auto whole = [&](const char* key) {
         const auto& v = t.at(key);
-        if (!v.is_number_integer() || v.get<std::int64_t>() < INT32_MIN || v.get<std::int64_t>() > INT32_MAX) {
+        if (!wholeIn(v, INT32_MIN, INT32_MAX)) {
           throw ToolError(exitInput, path + ": type " + std::to_string(k) + ": \"" + key + "\" must be a whole number");
         }
         return v.get<std::int32_t>();

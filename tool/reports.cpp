@@ -35,7 +35,7 @@ std::string jsonWhy(const json::exception& e) {
 // A whole number of a result in least..most, or a ToolError naming it.
 std::int64_t wholeField(const json& j, const char* key, std::int64_t least, std::int64_t most, const std::string& name) {
   const json& v = j.at(key);
-  if (!v.is_number_integer() || v.get<std::int64_t>() < least || v.get<std::int64_t>() > most) {
+  if (!wholeIn(v, least, most)) {
     throw ToolError(exitInput, name + ": \"" + key + "\" must be a whole number from " + std::to_string(least) + " to " +
                                    std::to_string(most) + ", not " + v.dump());
   }
@@ -58,12 +58,11 @@ void readShard(const json& j, const std::string& name, int& index, int& count) {
 // The rule a provenance names: its digits, or its 162 entries as numbers.
 RuleTable ruleFromJson(const json& rule) {
   if (rule.is_string()) return parseRuleText(rule.get<std::string>());
-  const auto entries = rule.get<std::vector<int>>();
   RuleTable table{};
-  if (entries.size() != table.size()) throw std::invalid_argument("a rule holds 162 entries");
+  if (!rule.is_array() || rule.size() != table.size()) throw std::invalid_argument("a rule holds 162 entries");
   for (std::size_t k = 0; k < table.size(); ++k) {
-    if (entries[k] < 0 || entries[k] > 255) throw std::invalid_argument("a rule's entries are bytes");
-    table[k] = static_cast<std::uint8_t>(entries[k]);
+    if (!wholeIn(rule[k], 0, 255)) throw std::invalid_argument("a rule's entries are bytes");
+    table[k] = rule[k].get<std::uint8_t>();
   }
   return table;
 }
@@ -87,6 +86,15 @@ std::size_t jsonDepth(std::span<const std::uint8_t> bytes) {
     }
   }
   return deepest;
+}
+
+bool wholeIn(const json& v, __int128 least, __int128 most) {
+  // Read as what it is: an unsigned number past 2^63 is not a negative one,
+  // and a float is no whole number (converting one out of range is undefined).
+  const __int128 n = v.is_number_unsigned() ? __int128{v.get<std::uint64_t>()}
+                     : v.is_number_integer() ? __int128{v.get<std::int64_t>()}
+                                             : least - 1;
+  return n >= least && n <= most;
 }
 
 json parseResult(std::span<const std::uint8_t> bytes, const std::string& name, const std::string& what) {
@@ -129,6 +137,7 @@ std::string contentDigest(const json& j) {
   nlohmann::json canonical = nlohmann::json::parse(j.dump());
   if (canonical.is_object()) {
     canonical.erase("sha256");
+    canonical.erase("seconds");  // a checkpoint's time so far
     if (auto p = canonical.find("provenance"); p != canonical.end() && p->is_object()) {
       for (auto field = p->begin(); field != p->end();) field = runTimeField(field.key()) ? p->erase(field) : std::next(field);
     }
@@ -315,12 +324,19 @@ Enumeration enumerationFromJson(const json& j, const std::string& name) {
     }
     e.candidates = wholeField(j, "candidates", 0, INT64_MAX, name);
     e.rows = wholeField(j, "rows", 0, INT64_MAX, name);
-    e.sideBySideCodes = j.at("side_by_side_codes").get<std::vector<std::uint64_t>>();
+    const json& codes = j.at("side_by_side_codes");
+    if (!codes.is_array() || !std::all_of(codes.begin(), codes.end(), [](const json& c) { return wholeIn(c, 0, UINT64_MAX); })) {
+      throw ToolError(exitInput, name + ": \"side_by_side_codes\" must be a list of whole numbers from 0 to 2^64-1");
+    }
+    e.sideBySideCodes = codes.get<std::vector<std::uint64_t>>();
     e.sideBySide = std::ssize(e.sideBySideCodes);
     for (const json& s : j.at("solitons")) {
       EnumeratedSoliton entry;
       // code64 names every entry; code only those of 19 cells at most.
       entry.code = s.at("code").is_null() ? 0 : static_cast<std::int32_t>(wholeField(s, "code", 1, INT32_MAX, name));
+      if (s.contains("code64") && !wholeIn(s.at("code64"), 0, UINT64_MAX)) {
+        throw ToolError(exitInput, name + ": an entry's \"code64\" must be a whole number from 0 to 2^64-1");
+      }
       entry.code64 = s.contains("code64") ? s.at("code64").get<std::uint64_t>() : static_cast<std::uint64_t>(entry.code);
       entry.period = static_cast<std::int32_t>(wholeField(s, "period", 1, enumeratePeriodLimit, name));
       entry.shift = static_cast<std::int32_t>(wholeField(s, "shift", INT32_MIN, INT32_MAX, name));
@@ -424,7 +440,11 @@ HuntStretch huntStretchFromJson(const json& j, const std::string& name, std::str
     readShard(j, name, s.shardIndex, s.shardCount);
     s.found = !j.at("best").is_null();
     if (s.found) {
-      s.rule = j["best"].at("rule").get<std::vector<int>>();
+      const json& rule = j["best"].at("rule");
+      if (!rule.is_array() || !std::all_of(rule.begin(), rule.end(), [](const json& e) { return wholeIn(e, 0, 255); })) {
+        throw ToolError(exitInput, name + ": the best's \"rule\" must be a list of whole numbers from 0 to 255");
+      }
+      s.rule = rule.get<std::vector<int>>();
       const json& t = j["best"].at("trial");
       s.trial = t.is_number_integer() ? t.get<std::int64_t>() : -1;
       s.trialText = t.dump();
@@ -482,10 +502,7 @@ Checkpoint readCheckpoint(const json& j, const std::string& name) {
           throw ToolError(exitInput, name + ": a row of the checkpoint is not [x, y, width, period, shift]: " + r.dump());
         }
         const json& v = r.at(k);
-        const bool whole = v.is_number_unsigned() ? v.get<std::uint64_t>() <= most
-                                                  : v.is_number_integer() && v.get<std::int64_t>() >= least &&
-                                                        (v.get<std::int64_t>() < 0 || static_cast<std::uint64_t>(v.get<std::int64_t>()) <= most);
-        if (!whole) {
+        if (!wholeIn(v, least, most)) {
           throw ToolError(exitInput, name + ": a row of the checkpoint is out of range: " + r.dump());
         }
         return v;

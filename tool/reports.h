@@ -32,13 +32,17 @@ inline constexpr std::size_t jsonDepthLimit = 64;
 inline constexpr std::size_t resultFileLimit = std::size_t{256} << 20;
 inline constexpr std::size_t huntFileLimit = std::size_t{1} << 20;
 json parseResult(std::span<const std::uint8_t> bytes, const std::string& name, const std::string& what);
+// Whether a value read back is a whole number from least to most (a float
+// never is, whatever its value).
+bool wholeIn(const json& v, __int128 least, __int128 most);
 // The deepest nesting of arrays and objects in JSON text.
 std::size_t jsonDepth(std::span<const std::uint8_t> bytes);
 
 // What the tool reads back of what it wrote (shards to merge, checkpoints)
 // carries a digest of its content: SHA-256 of its canonical JSON (keys
-// sorted, no spaces) without the digest itself and without the
-// provenance's run-time fields (started_utc, seconds, resumed). A result
+// sorted, no spaces) without the digest itself and without the run-time
+// fields (a checkpoint's seconds; the provenance's started_utc, seconds and
+// resumed). A result
 // with a provenance keeps it there as "result_sha256", a checkpoint at its
 // top as "sha256".
 std::string contentDigest(const json& j);

@@ -4,7 +4,9 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -350,6 +352,41 @@ TEST_F(FilesTest, AFolderReplacementChangesNothingItDidNotMake) {
     EXPECT_EQ(entry.path().string().find(".tmp."), std::string::npos) << entry.path();
   }
   EXPECT_EQ(fileBytes("real/index.html"), std::vector<std::uint8_t>{1});
+
+  // A subfolder keeps its extended attributes; what another program makes
+  // in the folder while the fill runs is kept; a folder of the fill's own
+  // is emptied in place, and a file at its name refused.
+  const bool attributes = ::setxattr("real/shared", "user.ondrix", "kept", 4, 0) == 0;
+  putFile("real/pictures", {4});
+  fs::create_directory("real/shared/old");
+  ASSERT_TRUE(replaceFolder("real", [](const std::string& staging) {
+    putFile("real/written-meanwhile", {5});  // into the folder as it stands, not the staging one
+    return emptyFolder(staging + "/shared");
+  }));
+  EXPECT_EQ(fileBytes("real/written-meanwhile"), std::vector<std::uint8_t>{5});
+  EXPECT_FALSE(fs::exists("real/shared/notes") || fs::exists("real/shared/old"));
+  EXPECT_EQ(modes(), before);
+  if (attributes) {
+    std::array<char, 8> value{};
+    EXPECT_EQ(::getxattr("real/shared", "user.ondrix", value.data(), value.size()), 4);
+    EXPECT_STREQ(value.data(), "kept");
+  }
+  EXPECT_EQ(replaceFolder("real", [](const std::string& staging) { return emptyFolder(staging + "/pictures"); }).failure,
+            "real: real/pictures: is a file, not a folder");
+}
+
+// A folder that holds a mount point is refused before anything is made:
+// its files are another file system's, which the replacement would copy
+// out and then remove. Only root may mount the tmpfs it needs.
+TEST_F(FilesTest, AFolderHoldingAMountPointIsRefused) {
+  fs::create_directories("out/mounted");
+  if (::mount("tmpfs", "out/mounted", "tmpfs", 0, "size=64k") != 0) GTEST_SKIP() << "cannot mount a tmpfs here";
+  putFile("out/mounted/precious", {1});
+  const WriteOutcome refused = replaceFolder("out", [](const std::string&) { return WriteOutcome{}; });
+  EXPECT_NE(refused.failure.find("out/mounted is a mount point"), std::string::npos) << refused.failure;
+  EXPECT_EQ(folderProblem("out"), refused.failure.substr(5));
+  EXPECT_EQ(fileBytes("out/mounted/precious"), std::vector<std::uint8_t>{1});
+  ::umount("out/mounted");
 }
 
 // A whole read takes room for what the file holds, never for the most it
