@@ -107,7 +107,7 @@ Catalogue catalogueFromJson(const std::string& path, std::string_view text, cons
     const auto made = j.find("provenance");
     if (rule && made != j.end() && made->contains("rule_sha256") &&
         made->at("rule_sha256") != sha256Hex(std::span<const std::uint8_t>(rule->data(), rule->size()))) {
-      throw ToolError(exitInput, path + ": made under another rule (SHA-256 " + made->at("rule_sha256").get<std::string>() +
+      throw ToolError(exitInput, path + ": made under another rule (SHA-256 " + made->at("rule_sha256").dump() +
                                      "): its codes mean other solitons here");
     }
     const auto& types = j.at("types");

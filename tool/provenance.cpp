@@ -1,5 +1,6 @@
 #include "tool/provenance.h"
 
+#include <algorithm>
 #include <ctime>
 
 #include "ondrix/datafiles/sha256.h"
@@ -61,9 +62,13 @@ std::vector<std::pair<std::string, std::string>> Provenance::textChunks() const 
 std::string provenanceProblem(const json& result, const std::string& command) {
   const auto p = result.find("provenance");
   if (p == result.end() || !p->is_object()) return "it says nothing of what made it (no \"provenance\")";
+  // Shown as written, or quoted with its escapes when it holds a line end
+  // or another control character: a refusal is one line.
   const auto text = [&](const char* key) {
     const auto v = p->find(key);
-    return v != p->end() && v->is_string() ? v->get<std::string>() : std::string("?");
+    if (v == p->end() || !v->is_string()) return std::string("?");
+    const std::string s = v->get<std::string>();
+    return std::any_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }) ? v->dump() : s;
   };
   if (text("command") != command) return "a result of " + text("command") + ", not of " + command;
   if (text("ondrix_version") != ONDRIX_VERSION) {

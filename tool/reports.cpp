@@ -347,7 +347,13 @@ Enumeration enumerationFromJson(const json& j, const std::string& name) {
           (entry.code != 0 && static_cast<std::uint64_t>(entry.code) != entry.code64)) {
         throw ToolError(exitInput, name + ": an entry's code and code64 disagree, or name no cells");
       }
-      if (s.contains("twin_cells") && !s.at("twin_cells").is_null()) entry.twinCells = letterDigits(s.at("twin_cells").get<std::string>());
+      if (s.contains("twin_cells") && !s.at("twin_cells").is_null()) {
+        try {
+          entry.twinCells = letterDigits(s.at("twin_cells").get<std::string>());
+        } catch (const std::invalid_argument&) {
+          throw ToolError(exitInput, name + ": an entry's \"twin_cells\" is not a row of A, B and C: " + s.at("twin_cells").dump());
+        }
+      }
       entry.seedSearch = s.at("seed_search").get<bool>();
       e.solitons.push_back(entry);
     }
