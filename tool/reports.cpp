@@ -118,15 +118,14 @@ bool runTimeField(const std::string& key) {
   return key == "started_utc" || key == "seconds" || key == "resumed" || key == "result_sha256";
 }
 
-// Where a result keeps its digest: in its provenance, else beside its fields.
-json* digestHome(json& j) {
-  if (!j.is_object()) return nullptr;
+// Where a result keeps its digest: in its provenance as "result_sha256",
+// else at its top as "sha256"; no place when it is no object.
+template <class Json>
+std::pair<Json*, const char*> digestPlace(Json& j) {
+  if (!j.is_object()) return {nullptr, "sha256"};
   const auto p = j.find("provenance");
-  return p != j.end() && p->is_object() ? &*p : &j;
-}
-
-const char* digestKey(const json& j) {
-  return j.is_object() && j.contains("provenance") && j["provenance"].is_object() ? "result_sha256" : "sha256";
+  if (p != j.end() && p->is_object()) return {&*p, "result_sha256"};
+  return {&j, "sha256"};
 }
 
 }  // namespace
@@ -147,14 +146,12 @@ std::string contentDigest(const json& j) {
 }
 
 void seal(json& j) {
-  const char* key = digestKey(j);
   const std::string digest = contentDigest(j);
-  if (json* home = digestHome(j)) (*home)[key] = digest;
+  if (const auto [home, key] = digestPlace(j); home) (*home)[key] = digest;
 }
 
 std::string sealProblem(const json& j) {
-  const char* key = digestKey(j);
-  const json* home = !j.is_object() ? nullptr : j.contains("provenance") && j["provenance"].is_object() ? &j["provenance"] : &j;
+  const auto [home, key] = digestPlace(j);
   if (!home || !home->contains(key)) {
     return std::string("it carries no digest (\"") + key + "\"): it was written by an earlier ondrix-tool";
   }
