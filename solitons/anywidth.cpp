@@ -8,12 +8,16 @@
 #include <climits>
 #include <limits>
 #include <map>
+#include <memory>
+#include <new>
 #include <optional>
 #include <set>
 #include <string>
 #include <thread>
 #include <tuple>
 #include <unordered_map>
+
+#include <sys/mman.h>
 
 #include "ondrix/automaton/workers.h"
 
@@ -66,6 +70,103 @@ std::string bytesText(double b) {
   std::snprintf(text, sizeof text, u == 0 ? "%.0f %s" : "%.1f %s", b, units[u]);
   return text;
 }
+
+// The memory one search may take. Every large structure of a search (its
+// states, their table, a level's successors, the links backwards, the
+// parts, a path's search) allocates through a Budgeted allocator, so that
+// a search stops before its memory passes the bound, whichever structure
+// would pass it and at whatever moment (a table or a list doubling takes
+// the new block while the old one stands).
+class Budget {
+ public:
+  explicit Budget(std::uint64_t limit) : limit_(limit) {}
+  bool take(std::uint64_t bytes) {
+    const std::uint64_t now = used_.fetch_add(bytes) + bytes;
+    if (now > limit_) {
+      used_.fetch_sub(bytes);
+      return false;
+    }
+    for (std::uint64_t peak = peak_.load(); now > peak && !peak_.compare_exchange_weak(peak, now);) {
+    }
+    return true;
+  }
+  void give(std::uint64_t bytes) { used_.fetch_sub(bytes); }
+  std::uint64_t limit() const { return limit_; }
+  std::uint64_t peak() const { return peak_.load(); }
+
+ private:
+  std::uint64_t limit_;
+  std::atomic<std::uint64_t> used_{0}, peak_{0};
+};
+
+// What an allocation past the bound throws.
+struct OverBudget : std::bad_alloc {};
+
+// The budget of the search under way on this thread: what a Budgeted
+// allocator made here (by default construction) counts against. Workers
+// fill structures made by the search's own thread, so they need none.
+thread_local Budget* currentBudget = nullptr;
+
+struct BudgetScope {
+  explicit BudgetScope(Budget& b) : before(currentBudget) { currentBudget = &b; }
+  ~BudgetScope() { currentBudget = before; }
+  BudgetScope(const BudgetScope&) = delete;
+  BudgetScope& operator=(const BudgetScope&) = delete;
+  Budget* before;
+};
+
+// Blocks of a mebibyte or more are mapped from the system and given back
+// to it when freed: the heap would keep them (its threshold for mapping
+// rises with the blocks freed), and a process whose searches have ended
+// would hold more than any one search may.
+constexpr std::size_t mappedBlock = std::size_t{1} << 20;
+
+void* mapBlock(std::size_t bytes) {
+  void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (p == MAP_FAILED) throw std::bad_alloc();
+  return p;
+}
+
+template <class T>
+struct Budgeted {
+  using value_type = T;
+  using is_always_equal = std::false_type;
+  // What the heap keeps beside each block.
+  static constexpr std::uint64_t overhead = 16;
+  Budget* budget = currentBudget;
+  Budgeted() = default;
+  template <class U>
+  Budgeted(const Budgeted<U>& other) : budget(other.budget) {}  // NOLINT: rebinding keeps the budget
+  static std::uint64_t cost(std::size_t n) {
+    const std::size_t bytes = n * sizeof(T), page = 4096;
+    return bytes >= mappedBlock ? (bytes + page - 1) / page * page : bytes + overhead;
+  }
+  T* allocate(std::size_t n) {
+    if (n > std::numeric_limits<std::size_t>::max() / sizeof(T) / 2) throw std::bad_alloc();
+    if (budget && !budget->take(cost(n))) throw OverBudget();
+    try {
+      return n * sizeof(T) >= mappedBlock ? static_cast<T*>(mapBlock(cost(n))) : std::allocator<T>().allocate(n);
+    } catch (...) {
+      if (budget) budget->give(cost(n));
+      throw;
+    }
+  }
+  void deallocate(T* p, std::size_t n) {
+    if (n * sizeof(T) >= mappedBlock) {
+      ::munmap(p, cost(n));
+    } else {
+      std::allocator<T>().deallocate(p, n);
+    }
+    if (budget) budget->give(cost(n));
+  }
+  template <class U>
+  bool operator==(const Budgeted<U>& other) const {
+    return budget == other.budget;
+  }
+};
+
+template <class T>
+using Big = std::vector<T, Budgeted<T>>;
 
 std::uint64_t defaultMemory() {
   const std::uint64_t memory = usableMemory();
@@ -158,14 +259,10 @@ class Expander {
 // The state graph of one period and shift: every state reachable from the
 // quiet state (number 0), numbered in the order found, with its links.
 struct Graph {
-  std::vector<Key> keys;
-  std::vector<std::uint64_t> first{0};  // links of state k: first[k] .. first[k + 1]
-  std::vector<std::uint32_t> to;
-  std::vector<std::uint8_t> column;
-  std::uint64_t peak = 0;
-  std::uint64_t bytes() const {
-    return keys.capacity() * sizeof(Key) + first.capacity() * 8 + to.capacity() * 4 + column.capacity();
-  }
+  Big<Key> keys;
+  Big<std::uint64_t> first = Big<std::uint64_t>(1, 0);  // links of state k: first[k] .. first[k + 1]
+  Big<std::uint32_t> to;
+  Big<std::uint8_t> column;
 };
 
 class StateTable {
@@ -173,16 +270,18 @@ class StateTable {
   explicit StateTable(std::size_t capacity) : slots_(capacity, noState) {}
   std::size_t capacity() const { return slots_.size(); }
   // The number of `key`, adding it as `next` when new.
-  std::uint32_t find(Key key, const std::vector<Key>& keys, std::uint32_t next) {
+  std::uint32_t find(Key key, const Big<Key>& keys, std::uint32_t next) {
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t i = hashKey(key) & mask;; i = (i + 1) & mask) {
       if (slots_[i] == noState) return slots_[i] = next;
       if (keys[slots_[i]] == key) return slots_[i];
     }
   }
-  void rebuild(const std::vector<Key>& keys) {
-    std::fill(slots_.begin(), slots_.end(), noState);
-    slots_.resize(slots_.size() * 2, noState);
+  // Twice the slots, the old ones given back first.
+  void rebuild(const Big<Key>& keys) {
+    const std::size_t size = slots_.size() * 2;
+    Big<std::uint32_t>().swap(slots_);
+    slots_.assign(size, noState);
     const std::size_t mask = slots_.size() - 1;
     for (std::uint32_t k = 0; k < keys.size(); ++k) {
       std::size_t i = hashKey(keys[k]) & mask;
@@ -190,10 +289,9 @@ class StateTable {
       slots_[i] = k;
     }
   }
-  std::uint64_t bytes() const { return slots_.capacity() * 4; }
 
  private:
-  std::vector<std::uint32_t> slots_;
+  Big<std::uint32_t> slots_;
 };
 
 struct SearchContext {
@@ -225,77 +323,73 @@ struct CapReached {};
 // states expanded on the worker threads in pieces, then numbered in order.
 Graph explore(const SearchContext& c, const Layout& l, const Expander& expand, std::uint64_t cap) {
   Graph g;
-  g.keys.push_back(0);
-  StateTable table(1024);
-  table.find(0, g.keys, 0);
-  struct Piece {
-    std::size_t from = 0, to = 0;
-    std::vector<std::pair<Key, std::uint8_t>> next;
-    std::vector<std::uint16_t> counts;  // successors of each state: up to 2^p
-  };
-  std::size_t levelFrom = 0, levelTo = 1;
-  while (levelFrom < levelTo) {
-    const std::size_t size = levelTo - levelFrom;
-    const std::size_t pieceCount = std::min<std::size_t>(size, std::max<std::size_t>(1, size / 2048));
-    std::vector<Piece> pieces(pieceCount);
-    for (std::size_t k = 0; k < pieceCount; ++k) {
-      pieces[k].from = levelFrom + size * k / pieceCount;
-      pieces[k].to = levelFrom + size * (k + 1) / pieceCount;
-    }
-    std::atomic<std::size_t> nextPiece{0};
-    runOnThreads(std::min<unsigned>(c.threads, static_cast<unsigned>(pieceCount)), [&] {
-      for (std::size_t k; (k = nextPiece.fetch_add(1)) < pieceCount;) {
-        if (c.poll && c.poll->cancelled()) return;
-        Piece& piece = pieces[k];
-        for (std::size_t state = piece.from; state < piece.to; ++state) {
-          const std::size_t before = piece.next.size();
-          const Key key = g.keys[state];
-          expand.successors(key, [&](Key next, std::uint8_t column) {
-            if (key != 0 || next != 0) piece.next.emplace_back(next, column);
-          });
-          piece.counts.push_back(static_cast<std::uint16_t>(piece.next.size() - before));
-        }
+  try {
+    g.keys.push_back(0);
+    StateTable table(1024);
+    table.find(0, g.keys, 0);
+    struct Piece {
+      std::size_t from = 0, to = 0;
+      Big<std::pair<Key, std::uint8_t>> next;
+      Big<std::uint16_t> counts;  // successors of each state: up to 2^p
+    };
+    std::size_t levelFrom = 0, levelTo = 1;
+    for (std::int64_t level = 1; levelFrom < levelTo; ++level) {
+      const std::size_t size = levelTo - levelFrom;
+      const std::size_t pieceCount = std::min<std::size_t>(size, std::max<std::size_t>(1, size / 2048));
+      std::vector<Piece> pieces(pieceCount);
+      for (std::size_t k = 0; k < pieceCount; ++k) {
+        pieces[k].from = levelFrom + size * k / pieceCount;
+        pieces[k].to = levelFrom + size * (k + 1) / pieceCount;
       }
-    });
-    throwIfCancelled(c.poll);
-    for (Piece& piece : pieces) {
-      std::size_t link = 0;
-      for (const std::uint16_t count : piece.counts) {
-        for (std::uint16_t j = 0; j < count; ++j, ++link) {
-          const auto [key, column] = piece.next[link];
-          if (g.keys.size() >= cap) throw CapReached{};
-          if (g.keys.size() == noState) tooLarge(l, g.keys.size(), c.maxMemory);
-          const std::uint32_t id = table.find(key, g.keys, static_cast<std::uint32_t>(g.keys.size()));
-          if (id == g.keys.size()) {
-            if (g.keys.size() == g.keys.capacity() || 2 * g.keys.size() >= table.capacity()) {
-              const std::uint64_t grown = g.bytes() + table.bytes() + g.keys.capacity() * sizeof(Key) +
-                                          (2 * g.keys.size() >= table.capacity() ? 2 * table.bytes() : 0);
-              if (grown > c.maxMemory) tooLarge(l, g.keys.size(), c.maxMemory);
+      std::atomic<std::size_t> nextPiece{0};
+      runOnThreads(std::min<unsigned>(c.threads, static_cast<unsigned>(pieceCount)), [&] {
+        for (std::size_t k; (k = nextPiece.fetch_add(1)) < pieceCount;) {
+          if (c.poll && c.poll->cancelled()) return;
+          Piece& piece = pieces[k];
+          for (std::size_t state = piece.from; state < piece.to; ++state) {
+            const std::size_t before = piece.next.size();
+            const Key key = g.keys[state];
+            expand.successors(key, [&](Key next, std::uint8_t column) {
+              if (key != 0 || next != 0) piece.next.emplace_back(next, column);
+            });
+            piece.counts.push_back(static_cast<std::uint16_t>(piece.next.size() - before));
+          }
+        }
+      });
+      throwIfCancelled(c.poll);
+      for (Piece& piece : pieces) {
+        std::size_t link = 0;
+        for (const std::uint16_t count : piece.counts) {
+          for (std::uint16_t j = 0; j < count; ++j, ++link) {
+            const auto [key, column] = piece.next[link];
+            if (g.keys.size() >= cap) throw CapReached{};
+            if (g.keys.size() == noState) tooLarge(l, g.keys.size(), c.maxMemory);
+            const std::uint32_t id = table.find(key, g.keys, static_cast<std::uint32_t>(g.keys.size()));
+            if (id == g.keys.size()) {
+              g.keys.push_back(key);
+              if (2 * g.keys.size() >= table.capacity()) table.rebuild(g.keys);
             }
-            g.keys.push_back(key);
-            if (2 * g.keys.size() >= table.capacity()) table.rebuild(g.keys);
+            g.to.push_back(id);
+            g.column.push_back(column);
           }
-          if (g.to.size() == g.to.capacity() && g.bytes() + table.bytes() + g.to.capacity() * 5 > c.maxMemory) {
-            tooLarge(l, g.keys.size(), c.maxMemory);
-          }
-          g.to.push_back(id);
-          g.column.push_back(column);
+          g.first.push_back(g.to.size());
         }
-        g.first.push_back(g.to.size());
+        Big<std::pair<Key, std::uint8_t>>().swap(piece.next);
+        Big<std::uint16_t>().swap(piece.counts);
       }
-      std::vector<std::pair<Key, std::uint8_t>>().swap(piece.next);
-      g.peak = std::max(g.peak, g.bytes() + table.bytes());
+      levelFrom = levelTo;
+      levelTo = g.keys.size();
+      if (c.options.level) c.options.level(l.p, l.a, l.s < 0, level, static_cast<std::int64_t>(levelTo));
+      // Thousandths of the searches: this one's share as the states explored
+      // of those found so far.
+      const std::int64_t at = 1000 * c.searchIndex + static_cast<std::int64_t>(900.0 * static_cast<double>(levelFrom) /
+                                                                              static_cast<double>(std::max<std::size_t>(levelTo, 1)));
+      c.progressed = std::max(c.progressed, at);  // never back, when a search starts again from the other edge
+      if (c.poll && !(*c.poll)(c.progressed, 1000 * std::int64_t{c.searches})) throw Cancelled();
     }
-    levelFrom = levelTo;
-    levelTo = g.keys.size();
-    // Thousandths of the searches: this one's share as the states explored
-    // of those found so far.
-    const std::int64_t at = 1000 * c.searchIndex + static_cast<std::int64_t>(900.0 * static_cast<double>(levelFrom) /
-                                                                            static_cast<double>(std::max<std::size_t>(levelTo, 1)));
-    c.progressed = std::max(c.progressed, at);  // never back, when a search starts again from the other edge
-    if (c.poll && !(*c.poll)(c.progressed, 1000 * std::int64_t{c.searches})) throw Cancelled();
+  } catch (const OverBudget&) {
+    tooLarge(l, g.keys.size(), c.maxMemory);
   }
-  g.peak = std::max(g.peak, g.bytes() + table.bytes());
   return g;
 }
 
@@ -303,24 +397,21 @@ Graph explore(const SearchContext& c, const Layout& l, const Expander& expand, s
 // a cycle (a strongly connected part with more than one state, or a state
 // that leads to itself), with a number for each such part.
 struct Shape {
-  std::vector<std::uint32_t> part;  // noState outside cycles
-  std::vector<std::int64_t> partStates;
-  std::vector<std::uint32_t> toQuiet;  // links from each live state to the quiet state, at the fewest; noState when none
+  Big<std::uint32_t> part;  // noState outside cycles
+  Big<std::int64_t> partStates;
+  Big<std::uint32_t> toQuiet;  // links from each live state to the quiet state, at the fewest; noState when none
   bool live(std::uint32_t k) const { return toQuiet[k] != noState; }
 };
 
-Shape shapeOf(const Graph& g, std::uint64_t& peak, const SearchContext& c, const Layout& l) {
+Shape shapeOf(const Graph& g, const SearchContext& c) {
   const std::size_t n = g.keys.size();
-  const std::uint64_t extra = n * (8 + 4 + 4 + 4 + 1) + g.to.size() * 4;
-  if (g.bytes() + extra > c.maxMemory) tooLarge(l, n, c.maxMemory);
-  peak = std::max(peak, g.bytes() + extra);
   // Links backwards, then the distance of each state to the quiet one.
-  std::vector<std::uint64_t> firstBack(n + 1, 0);
+  Big<std::uint64_t> firstBack(n + 1, 0);
   for (std::uint32_t t : g.to) ++firstBack[t + 1];
   for (std::size_t k = 0; k < n; ++k) firstBack[k + 1] += firstBack[k];
-  std::vector<std::uint32_t> from(g.to.size());
+  Big<std::uint32_t> from(g.to.size());
   {
-    std::vector<std::uint64_t> fill(firstBack.begin(), firstBack.end() - 1);
+    Big<std::uint64_t> fill(firstBack.begin(), firstBack.end() - 1);
     for (std::uint32_t k = 0; k < n; ++k) {
       for (std::uint64_t e = g.first[k]; e < g.first[k + 1]; ++e) from[fill[g.to[e]]++] = k;
     }
@@ -328,7 +419,7 @@ Shape shapeOf(const Graph& g, std::uint64_t& peak, const SearchContext& c, const
   Shape out;
   out.toQuiet.assign(n, noState);
   out.toQuiet[0] = 0;
-  std::vector<std::uint32_t> queue{0};
+  Big<std::uint32_t> queue{0};
   for (std::size_t head = 0; head < queue.size(); ++head) {
     const std::uint32_t k = queue[head];
     for (std::uint64_t e = firstBack[k]; e < firstBack[k + 1]; ++e) {
@@ -340,9 +431,9 @@ Shape shapeOf(const Graph& g, std::uint64_t& peak, const SearchContext& c, const
   // Strongly connected parts of the live states other than the quiet one
   // (Tarjan's, without recursion).
   out.part.assign(n, noState);
-  std::vector<std::uint32_t> index(n, noState), low(n, 0), stack;
-  std::vector<bool> onStack(n, false);
-  std::vector<std::pair<std::uint32_t, std::uint64_t>> calls;
+  Big<std::uint32_t> index(n, noState), low(n, 0), stack;
+  Big<bool> onStack(n, false);
+  Big<std::pair<std::uint32_t, std::uint64_t>> calls;
   std::uint32_t counter = 0;
   for (std::uint32_t root = 1; root < n; ++root) {
     if (!out.live(root) || index[root] != noState) continue;
@@ -367,7 +458,7 @@ Shape shapeOf(const Graph& g, std::uint64_t& peak, const SearchContext& c, const
       calls.pop_back();
       if (!calls.empty()) low[calls.back().first] = std::min(low[calls.back().first], low[done]);
       if (low[done] != index[done]) continue;
-      std::vector<std::uint32_t> members;
+      Big<std::uint32_t> members;
       std::uint32_t m;
       do {
         m = stack.back();
@@ -522,8 +613,10 @@ std::int64_t followPaths(const SearchContext& c, const Layout& l, const Graph& g
 // The columns of the links from the quiet state to `target` along a
 // shortest path of live states.
 std::vector<std::uint8_t> pathFromQuiet(const Graph& g, const Shape& shape, std::uint32_t target) {
-  std::unordered_map<std::uint32_t, std::pair<std::uint32_t, std::uint8_t>> parent;
-  std::vector<std::uint32_t> queue{0};
+  std::unordered_map<std::uint32_t, std::pair<std::uint32_t, std::uint8_t>, std::hash<std::uint32_t>,
+                     std::equal_to<>, Budgeted<std::pair<const std::uint32_t, std::pair<std::uint32_t, std::uint8_t>>>>
+      parent;
+  Big<std::uint32_t> queue{0};
   bool reached = false;
   for (std::size_t head = 0; head < queue.size() && !reached; ++head) {
     const std::uint32_t k = queue[head];
@@ -661,7 +754,7 @@ void families(const SearchContext& c, const Layout& l, const Graph& g, const Sha
   constexpr int longestCycle = 12;
   constexpr std::int64_t cyclesPerPart = 400;
   constexpr std::size_t familiesPerSearch = 200;
-  std::vector<std::vector<std::uint32_t>> members(shape.partStates.size());
+  Big<Big<std::uint32_t>> members(shape.partStates.size());
   for (std::uint32_t k = 0; k < shape.part.size(); ++k) {
     if (shape.part[k] != noState) members[shape.part[k]].push_back(k);
   }
@@ -739,23 +832,28 @@ Graph exploreSmallerSide(const SearchContext& c, int p, int s, std::optional<Lay
 
 AnyWidthSearch searchOne(const SearchContext& c, int p, int s, Found& found, std::vector<SolitonFamily>& familiesOut) {
   const auto started = std::chrono::steady_clock::now();
+  Budget budget(c.maxMemory);
+  const BudgetScope counted(budget);
   std::optional<Layout> chosen;
   Graph g = exploreSmallerSide(c, p, s, chosen);
   const Layout& l = *chosen;
   AnyWidthSearch out;
   out.period = p, out.shift = s, out.stateBits = anyWidthStateBits(p), out.fromRight = l.s < 0;
-  std::uint64_t peak = g.peak;
-  const Shape shape = shapeOf(g, peak, c, l);
   out.states = std::ssize(g.keys);
-  out.liveStates = std::count_if(shape.toQuiet.begin(), shape.toQuiet.end(), [](std::uint32_t d) { return d != noState; });
-  std::vector<Key>().swap(g.keys);
-  // A soliton whose narrowest phase has w cells spans at most w + 2 reach
-  // (p - 1) columns in the moving frame, its phases moved by up to its
-  // shift, then the eight quiet columns that end its path.
-  const int deepest = c.options.listWidth + 2 * c.reach * (l.p - 1) + l.a + 8;
-  families(c, l, g, shape, found, familiesOut, out.cycles);
-  out.paths = followPaths(c, l, g, shape, deepest, found);
-  out.bytes = peak;
+  try {
+    const Shape shape = shapeOf(g, c);
+    out.liveStates = std::count_if(shape.toQuiet.begin(), shape.toQuiet.end(), [](std::uint32_t d) { return d != noState; });
+    Big<Key>().swap(g.keys);
+    // A soliton whose narrowest phase has w cells spans at most w + 2 reach
+    // (p - 1) columns in the moving frame, its phases moved by up to its
+    // shift, then the eight quiet columns that end its path.
+    const int deepest = c.options.listWidth + 2 * c.reach * (l.p - 1) + l.a + 8;
+    families(c, l, g, shape, found, familiesOut, out.cycles);
+    out.paths = followPaths(c, l, g, shape, deepest, found);
+  } catch (const OverBudget&) {
+    tooLarge(l, static_cast<std::uint64_t>(out.states), c.maxMemory);
+  }
+  out.bytes = budget.peak();
   out.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   return out;
 }

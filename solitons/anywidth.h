@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -36,9 +37,11 @@ struct AnyWidthOptions {
   // every shift up to the rule's edge reach times the period.
   int shift = 0;
   unsigned threads = 0;  // 0: one per processor; the result does not depend on it
-  // Bytes one search's states and their links may take (0: half the
-  // machine's memory): a search that would take more stops before it does
-  // and is reported refused, and longer periods are not searched.
+  // Bytes one search may take in all, its states, their table and links,
+  // each level's successors, the links backwards and the paths' searches
+  // (0: half the machine's memory): a search that would take more stops
+  // before it does and is reported refused, and longer periods are not
+  // searched.
   std::uint64_t maxMemory = 0;
   // Solitons whose space-times run through cycles are listed up to this
   // many cells in their narrowest phase (1..32); the others are all
@@ -47,6 +50,11 @@ struct AnyWidthOptions {
   // Hears searches done (thousandths) and the searches in all; a cancelled
   // poll stops the search within some thousands of states: it throws Cancelled.
   Poll* poll = nullptr;
+  // Hears, after each level of a search's states, where the search stands:
+  // its period and shift, the edge it builds from (a search may start
+  // again from the other), the level, and the states found so far. How many
+  // levels are left is not known before the last.
+  std::function<void(int period, int shift, bool fromRight, std::int64_t level, std::int64_t states)> level;
   // 1: build every space-time from its left edge; -1: from its right edge
   // (as its mirror image); 0: from the side whose states are fewer. The
   // solitons and families found are the same.
@@ -81,7 +89,7 @@ struct AnyWidthSearch {
   std::int64_t liveStates = 0; // of them, on a path back to the quiet state
   std::int64_t paths = 0;      // quiet-to-quiet paths followed
   std::int64_t cycles = 0;     // short cycles tried for families
-  std::uint64_t bytes = 0;     // memory its states and links took at the most
+  std::uint64_t bytes = 0;     // the most memory it took
   double seconds = 0;
   // Why it was not done (its states would not fit, or a shorter period's
   // did not): empty when it was.

@@ -2,6 +2,7 @@
 // the rule climbs, runs, space-time pictures, the collision survey and the
 // rule hunt from the command line, on the window program's own files and
 // core. This file reads the command line; each subcommand has a file.
+#include <cstdlib>
 #include <new>
 #include <CLI/CLI.hpp>
 
@@ -29,6 +30,15 @@ int main(int argc, char** argv) {
   app.set_version_flag("--version", std::string("ondrix-tool ") + ONDRIX_VERSION);
   app.require_subcommand(1);
   app.add_flag("--quiet", Progress::quiet, "no progress on standard error (before or after the subcommand)");
+  app.add_option("--progress-every", Progress::every,
+                 "seconds between progress lines when standard error is no terminal (10; 0: a line at every percent)")
+      ->check(CLI::Validator(
+          [](std::string& text) -> std::string {
+            char* end = nullptr;
+            const double seconds = std::strtod(text.c_str(), &end);
+            return !text.empty() && *end == 0 && seconds >= 0 && seconds <= 86400 ? "" : "a number of seconds, 0 to 86400";
+          },
+          "SECONDS"));
   app.fallthrough();
   const auto ringLengths = wholeNumber(25, ringCapacity);
   const std::string ruleHelp = "rule file (162 bytes), - for standard input, or the rule as 81 or 162 digits";

@@ -1,7 +1,10 @@
 // Progress of a long job on standard error: a bar on a terminal, redrawn
 // when the percentage changes; otherwise (a log, GNU parallel, nohup) a
-// line every 10 seconds. Jobs done within a second show nothing. A Job
-// joins a bar to the poll that Ctrl-C cancels.
+// line every 10 seconds, or as often as --progress-every asks (0: at every
+// percent). Jobs done within a second show nothing, unless lines are asked
+// for at every percent. A job whose work left is not known says where it
+// stands instead, and gives no time. A Job joins a bar to the poll that
+// Ctrl-C cancels.
 #pragma once
 
 #include <unistd.h>
@@ -17,8 +20,11 @@
 namespace ondrix::tool {
 
 class Progress {
+  using Clock = std::chrono::steady_clock;
+
  public:
   static inline bool quiet = false;  // --quiet: nothing on standard error
+  static inline double every = 10;   // --progress-every: seconds between lines in a log
   Progress(std::string what, long total, std::string unit = {})
       : what_(std::move(what)), unit_(std::move(unit)), total_(total), terminal_(::isatty(STDERR_FILENO)) {}
   ~Progress() { clear(); }
@@ -32,6 +38,21 @@ class Progress {
     const std::lock_guard guard(lock_);
     total_ = total;
     advance(done);
+  }
+  // Where a job stands whose work left is not known ("period 7 shift 2:
+  // level 31, 4200k states"): the bar's text on a terminal, a line in a log.
+  void say(const std::string& where) {
+    const std::lock_guard guard(lock_);
+    if (quiet) return;
+    const auto now = Clock::now();
+    if (!started(now)) return;
+    if (terminal_) {
+      drawn_ = true;
+      std::fprintf(stderr, "\r%s: %-*s", what_.c_str(), 50, where.c_str());
+      std::fflush(stderr);
+    } else if (lineDue(now)) {
+      std::fprintf(stderr, "%s: %s\n", what_.c_str(), where.c_str());
+    }
   }
   // Takes the bar off the terminal line, before other text is printed; it
   // comes back with the next percent.
@@ -48,27 +69,43 @@ class Progress {
     if (percent == percent_) return;  // the clock is read once a percent at most
     percent_ = percent;
     const auto now = Clock::now();
-    if (now - started_ < std::chrono::seconds(1)) return;
+    if (!started(now)) return;
     if (terminal_) {
       drawn_ = true;
       const int filled = percent * 30 / 100;
       std::fprintf(stderr, "\r%s [%s%s] %3d%%", what_.c_str(), std::string(filled, '#').c_str(),
                    std::string(30 - filled, ' ').c_str(), percent);
       std::fflush(stderr);
-    } else if (now - lastLine_ >= std::chrono::seconds(10)) {
-      lastLine_ = now;
-      const auto elapsed = std::chrono::duration<double>(now - started_).count();
-      const long left = done > 0 ? static_cast<long>(elapsed * static_cast<double>(total_ - done) / done) : 0;
-      std::fprintf(stderr, "%s: %d%% (%s of %s%s%s), %ldm%02lds left\n", what_.c_str(), percent, count(done).c_str(),
-                   count(total_).c_str(), unit_.empty() ? "" : " ", unit_.c_str(), left / 60, left % 60);
+    } else if (lineDue(now)) {
+      // The time left at the rate so far; before the first percent the
+      // rate is not known.
+      char left[48] = "";
+      if (percent > 0) {
+        const auto elapsed = std::chrono::duration<double>(now - started_).count();
+        const long seconds = static_cast<long>(elapsed * static_cast<double>(total_ - done) / static_cast<double>(done));
+        std::snprintf(left, sizeof left, ", %ldm%02lds left", seconds / 60, seconds % 60);
+      }
+      std::fprintf(stderr, "%s: %d%% (%s of %s%s%s)%s\n", what_.c_str(), percent, count(done).c_str(),
+                   count(total_).c_str(), unit_.empty() ? "" : " ", unit_.c_str(), left);
     }
   }
 
+
+ public:
   // 41000, 312k, 774M: as many digits as a reader takes in at a glance.
   static std::string count(long n) {
     if (n < 100000) return std::to_string(n);
     if (n < 100000000) return std::to_string((n + 500) / 1000) + "k";
     return std::to_string((n + 500000) / 1000000) + "M";
+  }
+
+
+ private:
+  bool started(Clock::time_point now) const { return every <= 0 || now - started_ >= std::chrono::seconds(1); }
+  bool lineDue(Clock::time_point now) {
+    if (every > 0 && now - lastLine_ < std::chrono::duration<double>(every)) return false;
+    lastLine_ = now;
+    return true;
   }
 
   void erase() {
@@ -77,7 +114,6 @@ class Progress {
     percent_ = -1;
   }
 
-  using Clock = std::chrono::steady_clock;
   std::string what_, unit_;
   long total_;
   bool terminal_;

@@ -165,8 +165,15 @@ int enumerateAnyWidth(const EnumerateArgs& a) {
   options.maxMemory = static_cast<std::uint64_t>(a.maxMemory) << 20;
   AnyWidthEnumeration e;
   {
-    Job job("enumerate", 0, "thousandths of the searches");
+    // The states of a search grow level by level to a number not known
+    // before: the bar says where the search stands, and gives no time.
+    Job job("enumerate", 0, {}, [](Progress&, std::int64_t, std::int64_t) {});
     options.poll = job.poll();
+    options.level = [&job](int p, int s, bool fromRight, std::int64_t level, std::int64_t states) {
+      job.bar().say("period " + std::to_string(p) + " shift " + std::to_string(s) + (fromRight ? " from the right" : "") +
+                    ": level " + std::to_string(level) +
+                    ", " + Progress::count(static_cast<long>(states)) + " states");
+    };
     try {
       e = enumerateAnyWidth(rule, options);
     } catch (const std::invalid_argument& bad) {

@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
-#include <future>
 #include <set>
 #include <stdexcept>
 #include <thread>
@@ -29,33 +27,33 @@ namespace {
 
 using testing::shippedRule;
 
-using Clock = std::chrono::steady_clock;
-
-
-// The widest enumeration, cancelled half a second in: it returns within
-// 100 ms of the cancel, saying so, and reported progress before.
+// The widest enumeration on two threads, cancelled from its poll once it
+// has reported rows done: it stops, saying so, long before its end (the
+// poll hears no more than a few further reports).
 TEST(Cancel, TheEnumerationStopsPromptly) {
-  std::atomic<std::int64_t> reported{0};
-  Poll poll([&](std::int64_t done, std::int64_t) { reported = done; });
+  std::int64_t firstDone = 0, lastDone = 0, total = 0;
+  int afterCancel = 0;
+  Poll* self = nullptr;
+  Poll poll([&](std::int64_t done, std::int64_t all) {
+    total = all, lastDone = done;
+    if (firstDone > 0) ++afterCancel;
+    if (done > 0 && firstDone == 0) firstDone = done, self->cancel();
+  });
+  self = &poll;
   EnumerateOptions options;
   options.maxWidth = 19;
   options.maxPeriod = 40;
   options.threads = 2;
   options.poll = &poll;
-  auto job = std::async(std::launch::async, [&] { enumerateSolitons(shippedRule(), options); });
-  ASSERT_EQ(job.wait_for(std::chrono::milliseconds(500)), std::future_status::timeout);
-  const auto cancelled = Clock::now();
-  poll.cancel();
-  ASSERT_EQ(job.wait_for(std::chrono::seconds(10)), std::future_status::ready);
-  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - cancelled);
-  EXPECT_LT(took.count(), 100);
   try {
-    job.get();
+    enumerateSolitons(shippedRule(), options);
     FAIL() << "a cancelled enumeration returned a result";
   } catch (const Cancelled& e) {
     EXPECT_STREQ(e.what(), "cancelled");
   }
-  EXPECT_GT(reported.load(), 0);
+  EXPECT_GT(firstDone, 0);
+  EXPECT_LE(afterCancel, 2);
+  EXPECT_LT(lastDone, total / 10);
 }
 
 // The enumeration's poll hears rows only, though a seed search follows

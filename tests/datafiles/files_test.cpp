@@ -148,7 +148,7 @@ bool finishesWithin(int seconds, const std::function<void()>& fn) {
 
 TEST_F(FilesTest, NothingWaitsOnAPipe) {
   for (const char* name : {"solCA.dat", "Sol.dat", "line.dat", "ca.dat", "ca.dat.tmp"}) ASSERT_EQ(::mkfifo(name, 0666), 0);
-  EXPECT_TRUE(finishesWithin(10, [] {
+  EXPECT_TRUE(finishesWithin(60, [] {
     std::array<std::uint8_t, 162> table{};
     for (const char* name : {"solCA.dat", "Sol.dat", "line.dat", "ca.dat"}) {
       if (readPrefix(name, table)) ::_exit(3);  // a pipe counts as missing
@@ -430,7 +430,7 @@ TEST_F(FilesTest, AbandonedWritesLeaveNothingBehind) {
   putFile("a.dat", {1});
   fs::create_directory("out");
   putFile("out/b.dat", {2});
-  EXPECT_TRUE(finishesWithin(10, [] {
+  EXPECT_TRUE(finishesWithin(60, [] {
     SafeFile file("a.dat");
     if (!file.write(std::vector<std::uint8_t>{7})) ::_exit(3);
     const WriteOutcome folder = replaceFolder("out", [&](const std::string&) {

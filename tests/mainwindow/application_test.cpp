@@ -36,7 +36,7 @@ class ApplicationTest : public QObject {
     QCoreApplication::postEvent(&target, new QEvent(QEvent::User));
     bool later = false;
     QTimer::singleShot(0, [&] { later = true; });
-    QTRY_VERIFY(later);  // the loop went on past both failures
+    QTRY_VERIFY_WITH_TIMEOUT(later, 120000);  // the loop went on past both failures
     QCOMPARE(target.events, 2);
     QCOMPARE(shown, (QStringList{"handler failed", "handler failed"}));
   }

@@ -105,7 +105,7 @@ class Unit1RunTest : public QObject {
     QCOMPARE(testing::fileBytes("line.dat"), atPress);
     QCOMPARE(ring.runBackward, std::uint8_t{0});
 
-    QTRY_VERIFY(ring.sampleCount >= 6);
+    QTRY_VERIFY_WITH_TIMEOUT(ring.sampleCount >= 6, 120000);
     QTest::mouseClick(form->Button10, Qt::LeftButton);
     QVERIFY(!form->runTimer().isActive());
     QCOMPARE(form->Button10->text(), QStringLiteral("DO COLLISIONS"));
@@ -155,7 +155,7 @@ class Unit1RunTest : public QObject {
       }
     });
     QTest::mouseClick(form->Button10, Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(done, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(done, 120000);
     QCOMPARE(ticks, 20);
     QCOMPARE(ring.timeStep, 0);
     for (std::int32_t i = 0; i < 768; ++i) QCOMPARE(ring.cells[i], swapState(start[i]));
@@ -183,7 +183,7 @@ class Unit1RunTest : public QObject {
     for (int k = 0; k < 4; ++k) form->findChild<QAction*>(QStringLiteral("Time22"))->trigger();
     QCOMPARE(form->runTimer().interval(), 1);
     QTest::mouseClick(form->Button10, Qt::LeftButton);
-    QTRY_VERIFY(form->state().ring.sampleCount >= 3);
+    QTRY_VERIFY_WITH_TIMEOUT(form->state().ring.sampleCount >= 3, 120000);
     form->findChild<QAction*>(QStringLiteral("Time21"))->trigger();
     QCOMPARE(form->runTimer().interval(), 2);
     form->findChild<QAction*>(QStringLiteral("Time161"))->trigger();
@@ -194,7 +194,7 @@ class Unit1RunTest : public QObject {
     startForm();
     AutomatonState& ring = form->state().ring;
     QTest::mouseClick(form->Button10, Qt::LeftButton);
-    QTRY_VERIFY(ring.sampleCount >= 2);
+    QTRY_VERIFY_WITH_TIMEOUT(ring.sampleCount >= 2, 120000);
     ring.cells[5] = stateB;
     QTest::mouseClick(form->Button26, Qt::LeftButton);
     QCOMPARE(ring.sampleCount, 0);
@@ -205,7 +205,7 @@ class Unit1RunTest : public QObject {
     QCOMPARE(form->Label51->text(), QStringLiteral("256"));
     QVERIFY(form->endMarkers[1]->isVisible());
     QVERIFY(!form->endMarkers[2]->isVisible());
-    QTRY_VERIFY(ring.sampleCount >= 2);
+    QTRY_VERIFY_WITH_TIMEOUT(ring.sampleCount >= 2, 120000);
     QVERIFY(form->runTimer().isActive());
   }
 

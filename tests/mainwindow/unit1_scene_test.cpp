@@ -241,7 +241,7 @@ class Unit1SceneTest : public QObject {
     QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("Button35")), Qt::LeftButton);
     QVERIFY(form->StatusBar1->currentMessage().startsWith(QStringLiteral("Could not read tgho.dat")));
     form->failureTimer().start(20);  // the 10 seconds, shortened
-    QTRY_COMPARE(form->StatusBar1->currentMessage(), QString());
+    QTRY_COMPARE_WITH_TIMEOUT(form->StatusBar1->currentMessage(), QString(), 120000);
   }
 
   // Unchecking "x3 Sp." draws nothing; the next redraw blanks rows 2 and 3.

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <random>
 #include <set>
@@ -684,6 +685,35 @@ TEST(AnyWidth, RefusesWhatItCannotHoldAndStopsWhenCancelled) {
   }
   ASSERT_FALSE(part.solitons.empty());
   EXPECT_EQ(part.solitons[0].entry.cells, (Digits{1, 2})) << "B C, of period 1";
+
+  // The bound holds for all a search takes, and one each search keeps
+  // within changes nothing found; the searches say where they stand.
+  std::map<std::pair<int, int>, std::int64_t> levels;
+  o.level = [&](int p, int s, bool, std::int64_t level, std::int64_t states) {
+    EXPECT_GT(states, 0);
+    levels[{p, s}] = std::max(levels[{p, s}], level);
+  };
+  o.maxMemory = 0;
+  const AnyWidthEnumeration all = enumerateAnyWidth(shippedRule(), o);
+  ASSERT_TRUE(all.complete());
+  for (const std::uint64_t bound : {std::uint64_t{256} << 10, std::uint64_t{1} << 20}) {
+    o.maxMemory = bound;
+    const AnyWidthEnumeration e = enumerateAnyWidth(shippedRule(), o);
+    ASSERT_EQ(e.searches.size(), all.searches.size());
+    int fitted = 0;
+    for (std::size_t i = 0; i < e.searches.size(); ++i) {
+      const AnyWidthSearch& s = e.searches[i];
+      EXPECT_LE(s.bytes, bound) << s.period << " " << s.shift;
+      if (!s.refused.empty()) continue;
+      ++fitted;
+      EXPECT_GT(s.bytes, 0u);
+      EXPECT_EQ(std::tuple(s.states, s.liveStates, s.paths), std::tuple(all.searches[i].states, all.searches[i].liveStates, all.searches[i].paths));
+    }
+    EXPECT_GT(fitted, 0);
+    EXPECT_LT(fitted, std::ssize(e.searches));
+  }
+  EXPECT_EQ(std::ssize(levels), 12);  // every period and shift
+  o.level = nullptr;
 
   o.maxMemory = 0;
   std::int64_t lastDone = -1, reports = 0;

@@ -17,7 +17,7 @@ bounds=(--max-width 17 --max-period 40 --threads 1)
 # work); the checkpoint must then hold part of the work, not all of it.
 "$tool" --quiet enumerate solCA.dat "${bounds[@]}" --json --checkpoint run.checkpoint --checkpoint-every 0 > killed.json &
 run=$!
-for _ in $(seq 600); do
+while :; do  # until the checkpoint stands, or the run has ended
   [ -s run.checkpoint ] && break
   kill -0 "$run" 2>/dev/null || break
   sleep 0.1

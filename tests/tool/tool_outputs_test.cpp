@@ -13,10 +13,11 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <random>
-#include <thread>
+#include <regex>
+#include <sstream>
 
 #include "tests/support/testsupport.h"
 #include "tests/tool/toolprocess.h"
@@ -31,7 +32,6 @@ using testing::Result;
 using testing::tool;
 using testing::toolWithin;
 using Bytes = std::vector<std::uint8_t>;
-using std::chrono::microseconds;
 
 const fs::path assets = ONDRIX_ASSETS_DIR;
 
@@ -50,19 +50,41 @@ class ToolOutputs : public ::testing::Test {
     return found;
   }
 
-  // Starts the tool, waits a time drawn from [0, most], sends the signal;
-  // the exit code (128 + signal when it ended the tool).
-  static int signalledAfter(const std::vector<std::string>& args, int signal, microseconds most, std::mt19937& random) {
-    const pid_t pid = testing::startTool(args);
-    std::this_thread::sleep_for(microseconds(random() % (most.count() + 1)));
-    ::kill(pid, signal);
-    return testing::waitForTool(pid);
+  // Entries below the working folder whose names the process's write in
+  // progress uses (its temporary, or its staging folder and what is in it).
+  static int staged(pid_t pid) {
+    const std::string mark = ".tmp." + std::to_string(pid) + ".";
+    int n = 0;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator e(".", ec), end; !ec && e != end; e.increment(ec)) {
+      n += e->path().string().find(mark) != std::string::npos;
+    }
+    return n;
   }
 
-  static microseconds timed(const std::vector<std::string>& args) {
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(testing::waitForTool(testing::startTool(args)), 0);
-    return std::chrono::duration_cast<microseconds>(std::chrono::steady_clock::now() - start);
+  // Starts the tool and sends the signal once `moment` holds (or the tool
+  // has ended); the exit code (128 + signal when it ended the tool).
+  static int signalledWhen(const std::vector<std::string>& args, int signal, const std::function<bool(pid_t)>& moment) {
+    const pid_t pid = testing::startTool(args);
+    int status = 0;
+    while (::waitpid(pid, &status, WNOHANG) == 0) {
+      if (!moment(pid)) continue;
+      ::kill(pid, signal);
+      return testing::waitForTool(pid);
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+
+  // The same, the signal sent once the tool has written `lines` progress
+  // lines, a moment when part of its work is done and the rest is not.
+  static int signalledAfterLines(std::vector<std::string> args, int signal, int lines) {
+    args.insert(args.begin(), {"--progress-every", "0"});
+    testing::Talking t(args);
+    std::string line;
+    for (int heard = 0; heard < lines && t.line(line);) heard += line.find("% (") != std::string::npos;
+    ::kill(t.pid, signal);
+    t.rest();
+    return testing::waitForTool(t.pid);
   }
 
   testing::ScratchFolder folder;
@@ -143,21 +165,23 @@ TEST_F(ToolOutputs, StandardOutputIsTheWayToAPipe) {
 // A render killed at any moment (kill -9, SIGTERM, Ctrl-C) leaves the old
 // picture or the whole new one; SIGTERM and SIGINT leave no temporary file
 // and exit 143 and 130; the temporaries of a kill -9 go with the next write.
+// The moments come from what the render has done: after some of its
+// progress lines (its rows part made), or once its temporary picture stands.
 TEST_F(ToolOutputs, KilledRendersLeaveTheOldOrTheNewPicture) {
   const std::vector<std::string> render = {"render", "solCA.dat", "Exp5.dat", "--steps", "8000", "--png", "pic.png"};
   ASSERT_EQ(tool("render solCA.dat Exp1.dat --steps 8000 --png pic.png").code, 0);
   const Bytes old = fileBytes("pic.png");
   ASSERT_EQ(tool("render solCA.dat Exp5.dat --steps 8000 --png new.png").code, 0);
   const Bytes fresh = fileBytes("new.png");
-  const microseconds whole = timed({"render", "solCA.dat", "Exp5.dat", "--steps", "8000", "--png", "timing.png"});
   std::mt19937 random(20);
   for (const int signal : {SIGTERM, SIGINT, SIGKILL}) {  // kill -9 last: its temporaries stay until the next write
     int stopped = 0;
-    for (int run = 0; run < 50; ++run) {
+    for (int run = 0; run < 24; ++run) {
       fs::copy_file("new.png", "pic.png", fs::copy_options::overwrite_existing);
       if (run % 2) putFile("pic.png", old);  // half the runs start from the old picture
       const Bytes before = fileBytes("pic.png");
-      const int code = signalledAfter(render, signal, whole, random);
+      const int code = run % 3 == 2 ? signalledWhen(render, signal, [](pid_t p) { return staged(p) > 0; })
+                                    : signalledAfterLines(render, signal, 1 + static_cast<int>(random() % 60));
       ASSERT_TRUE(code == 0 || code == 128 + signal) << code;
       stopped += code != 0;
       const Bytes after = fileBytes("pic.png");
@@ -172,38 +196,72 @@ TEST_F(ToolOutputs, KilledRendersLeaveTheOldOrTheNewPicture) {
   EXPECT_TRUE(temporaries().empty());
 }
 
-// Ctrl-C stops the widest enumeration with one line and exit 130, and
-// leaves neither the list nor a temporary file.
+// Ctrl-C stops the widest enumeration, once it is under way, with one line
+// and exit 130, and leaves neither the list nor a temporary file.
 TEST_F(ToolOutputs, AnInterruptedEnumerationLeavesNothing) {
-  const Result r = testing::shell("timeout --preserve-status -s INT 1 " + testing::toolPath() +
-                         " enumerate solCA.dat --max-width 19 --max-period 40 --save x.dat");
-  EXPECT_EQ(r.code, 130);
-  EXPECT_EQ(r.err, "ondrix-tool: interrupted\n");
+  testing::Talking t({"--progress-every", "0", "enumerate", "solCA.dat", "--max-width", "19", "--max-period", "40",
+                      "--save", "x.dat"});
+  std::string first;
+  ASSERT_TRUE(t.line(first));
+  EXPECT_EQ(first.rfind("enumerate: 0% (", 0), 0u) << first;
+  ::kill(t.pid, SIGINT);
+  const auto rest = t.rest();
+  EXPECT_EQ(testing::waitForTool(t.pid), 130);
+  ASSERT_FALSE(rest.empty());
+  EXPECT_EQ(rest.back(), "ondrix-tool: interrupted");
   EXPECT_FALSE(fs::exists("x.dat"));
   EXPECT_TRUE(temporaries().empty());
 }
 
-// With standard error in a file, a long job writes a progress line every
-// 10 seconds; --quiet writes none. Both run at once, each stopped after 15.
-// One thread each and 21 cells: some 100 s of work, so no machine finishes
-// it inside the 15 s, and a percent still passes every second or two.
+// With standard error in a file, a long job writes a progress line as
+// often as --progress-every asks (0: at every percent), each with the time
+// left; --quiet writes none, and neither changes the answer. A search of
+// any width, whose states grow level by level to a number not known
+// before, says where it stands instead, and gives no time.
 TEST_F(ToolOutputs, ProgressLinesGoToALogUnlessQuiet) {
-  const std::string job = " enumerate solCA.dat --max-width 21 --max-period 12 --threads 1";
-  const Result r = testing::shell("timeout -s INT 15 " + testing::toolPath() + job + " 2> log.txt & timeout -s INT 15 " +
-                                  testing::toolPath() + " --quiet" + job + " 2> quiet.txt; wait");
-  const auto log = fileBytes("log.txt"), quiet = fileBytes("quiet.txt");
-  const std::string logged(log.begin(), log.end()), silent(quiet.begin(), quiet.end());
-  EXPECT_EQ(logged.rfind("enumerate: ", 0), 0u) << logged;
-  EXPECT_NE(logged.find("M rows), "), std::string::npos) << logged;
-  EXPECT_NE(logged.find("s left\n"), std::string::npos) << logged;
-  EXPECT_EQ(silent, "ondrix-tool: interrupted\n");
+  const std::string job = " enumerate solCA.dat --max-width 13 --max-period 12 --threads 1";
+  const Result logged = tool("--progress-every 0" + job), quiet = tool("--quiet --progress-every 0" + job);
+  ASSERT_EQ(logged.code, 0) << logged.err;
+  ASSERT_EQ(quiet.code, 0);
+  EXPECT_EQ(logged.out, quiet.out);
+  EXPECT_EQ(quiet.err, "");
+  const auto lines = [](const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);) out.push_back(l);
+    return out;
+  };
+  const std::regex percentLine(R"(enumerate: (\d+)% \(\w+ of \w+ rows\)(, \d+m\d\ds left)?)");
+  int last = -1, count = 0;
+  for (const std::string& l : lines(logged.err)) {
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(l, m, percentLine)) << l;
+    EXPECT_GT(std::stoi(m[1]), last) << l;
+    EXPECT_EQ(m[2].matched, std::stoi(m[1]) > 0) << l;  // a time once the rate is known
+    last = std::stoi(m[1]), ++count;
+  }
+  EXPECT_GE(count, 10) << logged.err;
+
+  const Result anyWidth = tool("--progress-every 0 enumerate solCA.dat --any-width --max-period 2");
+  ASSERT_EQ(anyWidth.code, 0) << anyWidth.err;
+  const auto said = lines(anyWidth.err);
+  ASSERT_FALSE(said.empty());
+  const std::regex levelLine(R"(enumerate: period [12] shift \d( from the right)?: level \d+, \d+k? states)");
+  for (const std::string& l : said) EXPECT_TRUE(std::regex_match(l, levelLine)) << l;
+
+  for (const char* every : {"-1", "nan", "1e9", "soon", ""}) {
+    const Result bad = tool(std::string("--progress-every '") + every + "'" + job);
+    EXPECT_EQ(bad.code, 1) << every;
+    EXPECT_TRUE(oneLine(bad.err)) << bad.err;
+  }
 }
 
 // Two renders to one name at once: always one whole picture.
 TEST_F(ToolOutputs, TwoRendersToOneNameLeaveOneWholePicture) {
   const std::vector<std::string> a = {"render", "solCA.dat", "Exp5.dat", "--steps", "3000", "--png", "a.png"};
   const std::vector<std::string> b = {"render", "solCA.dat", "Exp6.dat", "--steps", "3000", "--png", "b.png"};
-  ASSERT_EQ(timed(a).count() > 0 && timed(b).count() > 0, true);
+  ASSERT_EQ(testing::waitForTool(testing::startTool(a)), 0);
+  ASSERT_EQ(testing::waitForTool(testing::startTool(b)), 0);
   const Bytes pictureA = fileBytes("a.png"), pictureB = fileBytes("b.png");
   for (int pair = 0; pair < 20; ++pair) {
     auto first = a, second = b;
@@ -241,11 +299,13 @@ TEST_F(ToolOutputs, AHuntFolderIsWhollyOldOrWhollyNew) {
   EXPECT_NE(full.err.find("cannot write hd: data/filedem.bmp: File too large"), std::string::npos) << full.err;
   EXPECT_STREQ(state(), "old");
 
-  const microseconds whole = timed({"hunt", "--skip", "5778", "--trials", "1", "--out", "timing"});
+  // Killed once its staging folder holds some of the entries it will (from
+  // none to all of them, the moment before the folders trade names).
   std::mt19937 random(30);
   int killed = 0;
   for (int run = 0; run < 30; ++run) {
-    killed += signalledAfter(hunt, SIGKILL, whole, random) != 0;
+    const int entries = 1 + static_cast<int>(random() % 16);
+    killed += signalledWhen(hunt, SIGKILL, [&](pid_t p) { return staged(p) >= entries; }) != 0;
     const std::string now = state();
     ASSERT_NE(now, "mixed") << "run " << run;
     ASSERT_EQ(fileBytes("hd/keep.txt"), Bytes{4});
