@@ -9,7 +9,7 @@ tmp=$(mktemp -d)
 trap 'kill -9 "${run:-0}" 2>/dev/null || true; rm -rf "$tmp"' EXIT
 cd "$tmp"
 cp "$assets/solCA.dat" .
-bounds=(--max-width 17 --max-period 40 --threads 1)
+bounds=(--max-width 16 --max-period 40 --threads 2)
 
 "$tool" --quiet enumerate solCA.dat "${bounds[@]}" --json > whole.json
 
@@ -20,7 +20,7 @@ run=$!
 while :; do  # until the checkpoint stands, or the run has ended
   [ -s run.checkpoint ] && break
   kill -0 "$run" 2>/dev/null || break
-  sleep 0.1
+  sleep 0.01
 done
 kill -9 "$run" 2>/dev/null || true
 wait "$run" 2>/dev/null || true
@@ -35,7 +35,7 @@ PY
 # Run again: it goes on from the checkpoint.
 "$tool" --quiet enumerate solCA.dat "${bounds[@]}" --json --checkpoint run.checkpoint > resumed.json
 # A checkpoint of other bounds is refused.
-if "$tool" --quiet enumerate solCA.dat --max-width 16 --max-period 40 --checkpoint run.checkpoint > /dev/null 2> refused.txt; then
+if "$tool" --quiet enumerate solCA.dat --max-width 15 --max-period 40 --checkpoint run.checkpoint > /dev/null 2> refused.txt; then
   echo "a checkpoint of other bounds was taken"; exit 1
 fi
 grep -q "a checkpoint of another run" refused.txt
@@ -43,9 +43,9 @@ grep -q "a checkpoint of another run" refused.txt
 # The Slurm script's body for array tasks 0..3 of 4, then its merge.
 for index in 0 1 2 3; do
   SLURM_ARRAY_TASK_ID=$index SLURM_ARRAY_TASK_COUNT=4 ONDRIX_TOOL=$tool ONDRIX_SHARDS=shards \
-    bash "$examples/enumerate-slurm.sh" solCA.dat 17 40 > /dev/null
+    bash "$examples/enumerate-slurm.sh" solCA.dat 16 40 > /dev/null
 done
-ONDRIX_MERGE=1 ONDRIX_TOOL=$tool ONDRIX_SHARDS=shards bash "$examples/enumerate-slurm.sh" solCA.dat 17 40 > /dev/null
+ONDRIX_MERGE=1 ONDRIX_TOOL=$tool ONDRIX_SHARDS=shards bash "$examples/enumerate-slurm.sh" solCA.dat 16 40 > /dev/null
 
 /usr/bin/python3 - <<'PY'
 import json

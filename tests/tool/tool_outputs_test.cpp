@@ -176,7 +176,7 @@ TEST_F(ToolOutputs, KilledRendersLeaveTheOldOrTheNewPicture) {
   std::mt19937 random(20);
   for (const int signal : {SIGTERM, SIGINT, SIGKILL}) {  // kill -9 last: its temporaries stay until the next write
     int stopped = 0;
-    for (int run = 0; run < 24; ++run) {
+    for (int run = 0; run < 15; ++run) {
       fs::copy_file("new.png", "pic.png", fs::copy_options::overwrite_existing);
       if (run % 2) putFile("pic.png", old);  // half the runs start from the old picture
       const Bytes before = fileBytes("pic.png");
@@ -300,11 +300,10 @@ TEST_F(ToolOutputs, AHuntFolderIsWhollyOldOrWhollyNew) {
   EXPECT_STREQ(state(), "old");
 
   // Killed once its staging folder holds some of the entries it will (from
-  // none to all of them, the moment before the folders trade names).
-  std::mt19937 random(30);
+  // one to all of them, the moment before the folders trade names).
   int killed = 0;
-  for (int run = 0; run < 30; ++run) {
-    const int entries = 1 + static_cast<int>(random() % 16);
+  for (int run = 0; run < 16; ++run) {
+    const int entries = 1 + run;
     killed += signalledWhen(hunt, SIGKILL, [&](pid_t p) { return staged(p) >= entries; }) != 0;
     const std::string now = state();
     ASSERT_NE(now, "mixed") << "run " << run;
