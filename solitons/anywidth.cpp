@@ -851,7 +851,11 @@ AnyWidthSearch searchOne(const SearchContext& c, int p, int s, Found& found, std
     families(c, l, g, shape, found, familiesOut, out.cycles);
     out.paths = followPaths(c, l, g, shape, deepest, found);
   } catch (const OverBudget&) {
-    tooLarge(l, static_cast<std::uint64_t>(out.states), c.maxMemory);
+    // Every state was found; what they lead to did not fit.
+    throw StateSetTooLarge("period " + std::to_string(l.p) + " shift " + std::to_string(l.a) + ": the search of its " +
+                           std::to_string(out.states) + " states would outgrow " +
+                           bytesText(static_cast<double>(c.maxMemory)) +
+                           " with their links back, cycles and paths (give more memory, or search a lower period)");
   }
   out.bytes = budget.peak();
   out.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
@@ -908,7 +912,8 @@ AnyWidthEnumeration enumerateAnyWidth(const RuleTable& rule, const AnyWidthOptio
       out.searches.push_back(std::move(refused));
     };
     if (refusedPeriod > 0 && p > refusedPeriod) {
-      refuse("not searched: period " + std::to_string(refusedPeriod) + " did not fit");
+      refuse("periods above " + std::to_string(refusedPeriod) + " not searched: period " + std::to_string(refusedPeriod) +
+             " did not fit");
       continue;
     }
     Found found;

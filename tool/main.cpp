@@ -2,6 +2,7 @@
 // the rule climbs, runs, space-time pictures, the collision survey and the
 // rule hunt from the command line, on the window program's own files and
 // core. This file reads the command line; each subcommand has a file.
+#include <algorithm>
 #include <cstdlib>
 #include <new>
 #include <CLI/CLI.hpp>
@@ -34,9 +35,11 @@ int main(int argc, char** argv) {
                  "seconds between progress lines when standard error is no terminal (10; 0: a line at every percent)")
       ->check(CLI::Validator(
           [](std::string& text) -> std::string {
-            char* end = nullptr;
-            const double seconds = std::strtod(text.c_str(), &end);
-            return !text.empty() && *end == 0 && seconds >= 0 && seconds <= 86400 ? "" : "a number of seconds, 0 to 86400";
+            // Digits with a decimal point at most, as a reader writes seconds.
+            const bool plain = !text.empty() && text.find_first_not_of("0123456789.") == std::string::npos &&
+                               std::count(text.begin(), text.end(), '.') <= 1 && text != ".";
+            const double seconds = plain ? std::strtod(text.c_str(), nullptr) : -1;
+            return seconds >= 0 && seconds <= 86400 ? "" : "expected seconds from 0 to 86400, not '" + text + "'";
           },
           "SECONDS"));
   app.fallthrough();

@@ -1,14 +1,16 @@
 // Progress of a long job on standard error: a bar on a terminal, redrawn
 // when the percentage changes; otherwise (a log, GNU parallel, nohup) a
 // line every 10 seconds, or as often as --progress-every asks (0: at every
-// percent). Jobs done within a second show nothing, unless lines are asked
-// for at every percent. A job whose work left is not known says where it
+// percent), however slowly the percent moves. Jobs done within a second
+// (or the interval, when shorter) show nothing, unless lines are asked for
+// at every percent. A job whose work left is not known says where it
 // stands instead, and gives no time. A Job joins a bar to the poll that
 // Ctrl-C cancels.
 #pragma once
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <cstdio>
@@ -48,7 +50,9 @@ class Progress {
     if (!started(now)) return;
     if (terminal_) {
       drawn_ = true;
-      std::fprintf(stderr, "\r%s: %-*s", what_.c_str(), 50, where.c_str());
+      // Padded to the width of the line, so that a shorter text covers a longer one.
+      const int room = std::max(0, lineWidth - 2 - static_cast<int>(what_.size()));
+      std::fprintf(stderr, "\r%s: %-*.*s", what_.c_str(), room, room, where.c_str());
       std::fflush(stderr);
     } else if (lineDue(now)) {
       std::fprintf(stderr, "%s: %s\n", what_.c_str(), where.c_str());
@@ -66,7 +70,10 @@ class Progress {
     if (total_ <= 0 || quiet) return;
     if (done >= total_) return erase();  // the bar goes before the results are printed
     const int percent = static_cast<int>(100 * done / total_);
-    if (percent == percent_) return;  // the clock is read once a percent at most
+    // The bar is redrawn when its percent changes; a log's line is due by
+    // the clock, whatever the percent.
+    if (terminal_ && percent == percent_) return;
+    if (every <= 0 && percent == percent_) return;
     percent_ = percent;
     const auto now = Clock::now();
     if (!started(now)) return;
@@ -77,10 +84,10 @@ class Progress {
                    std::string(30 - filled, ' ').c_str(), percent);
       std::fflush(stderr);
     } else if (lineDue(now)) {
-      // The time left at the rate so far; before the first percent the
+      // The time left at the rate so far; before a thousandth is done the
       // rate is not known.
       char left[48] = "";
-      if (percent > 0) {
+      if (done > 0 && 1000 * done >= total_) {
         const auto elapsed = std::chrono::duration<double>(now - started_).count();
         const long seconds = static_cast<long>(elapsed * static_cast<double>(total_ - done) / static_cast<double>(done));
         std::snprintf(left, sizeof left, ", %ldm%02lds left", seconds / 60, seconds % 60);
@@ -101,7 +108,9 @@ class Progress {
 
 
  private:
-  bool started(Clock::time_point now) const { return every <= 0 || now - started_ >= std::chrono::seconds(1); }
+  bool started(Clock::time_point now) const {
+    return every <= 0 || now - started_ >= std::chrono::duration<double>(std::min(every, 1.0));
+  }
   bool lineDue(Clock::time_point now) {
     if (every > 0 && now - lastLine_ < std::chrono::duration<double>(every)) return false;
     lastLine_ = now;
@@ -109,11 +118,12 @@ class Progress {
   }
 
   void erase() {
-    if (drawn_) std::fprintf(stderr, "\r%*s\r", 60, "");
+    if (drawn_) std::fprintf(stderr, "\r%*s\r", lineWidth, "");
     drawn_ = false;
     percent_ = -1;
   }
 
+  static constexpr int lineWidth = 79;
   std::string what_, unit_;
   long total_;
   bool terminal_;

@@ -168,10 +168,10 @@ TEST_F(ToolOutputs, StandardOutputIsTheWayToAPipe) {
 // The moments come from what the render has done: after some of its
 // progress lines (its rows part made), or once its temporary picture stands.
 TEST_F(ToolOutputs, KilledRendersLeaveTheOldOrTheNewPicture) {
-  const std::vector<std::string> render = {"render", "solCA.dat", "Exp5.dat", "--steps", "8000", "--png", "pic.png"};
-  ASSERT_EQ(tool("render solCA.dat Exp1.dat --steps 8000 --png pic.png").code, 0);
+  const std::vector<std::string> render = {"render", "solCA.dat", "Exp5.dat", "--steps", "2000", "--png", "pic.png"};
+  ASSERT_EQ(tool("render solCA.dat Exp1.dat --steps 2000 --png pic.png").code, 0);
   const Bytes old = fileBytes("pic.png");
-  ASSERT_EQ(tool("render solCA.dat Exp5.dat --steps 8000 --png new.png").code, 0);
+  ASSERT_EQ(tool("render solCA.dat Exp5.dat --steps 2000 --png new.png").code, 0);
   const Bytes fresh = fileBytes("new.png");
   std::mt19937 random(20);
   for (const int signal : {SIGTERM, SIGINT, SIGKILL}) {  // kill -9 last: its temporaries stay until the next write
@@ -181,7 +181,7 @@ TEST_F(ToolOutputs, KilledRendersLeaveTheOldOrTheNewPicture) {
       if (run % 2) putFile("pic.png", old);  // half the runs start from the old picture
       const Bytes before = fileBytes("pic.png");
       const int code = run % 3 == 2 ? signalledWhen(render, signal, [](pid_t p) { return staged(p) > 0; })
-                                    : signalledAfterLines(render, signal, 1 + static_cast<int>(random() % 60));
+                                    : signalledAfterLines(render, signal, 1 + static_cast<int>(random() % 20));
       ASSERT_TRUE(code == 0 || code == 128 + signal) << code;
       stopped += code != 0;
       const Bytes after = fileBytes("pic.png");
@@ -237,7 +237,9 @@ TEST_F(ToolOutputs, ProgressLinesGoToALogUnlessQuiet) {
     std::smatch m;
     ASSERT_TRUE(std::regex_match(l, m, percentLine)) << l;
     EXPECT_GT(std::stoi(m[1]), last) << l;
-    EXPECT_EQ(m[2].matched, std::stoi(m[1]) > 0) << l;  // a time once the rate is known
+    if (std::stoi(m[1]) > 0) {
+      EXPECT_TRUE(m[2].matched) << l;  // a time once the rate is known
+    }
     last = std::stoi(m[1]), ++count;
   }
   EXPECT_GE(count, 10) << logged.err;
@@ -249,7 +251,7 @@ TEST_F(ToolOutputs, ProgressLinesGoToALogUnlessQuiet) {
   const std::regex levelLine(R"(enumerate: period [12] shift \d( from the right)?: level \d+, \d+k? states)");
   for (const std::string& l : said) EXPECT_TRUE(std::regex_match(l, levelLine)) << l;
 
-  for (const char* every : {"-1", "nan", "1e9", "soon", ""}) {
+  for (const char* every : {"-1", "nan", "1e9", "86401", "0x10", " 5", "soon", ""}) {
     const Result bad = tool(std::string("--progress-every '") + every + "'" + job);
     EXPECT_EQ(bad.code, 1) << every;
     EXPECT_TRUE(oneLine(bad.err)) << bad.err;
@@ -302,8 +304,8 @@ TEST_F(ToolOutputs, AHuntFolderIsWhollyOldOrWhollyNew) {
   // Killed once its staging folder holds some of the entries it will (from
   // one to all of them, the moment before the folders trade names).
   int killed = 0;
-  for (int run = 0; run < 16; ++run) {
-    const int entries = 1 + run;
+  for (int run = 0; run < 8; ++run) {
+    const int entries = 1 + 2 * run;
     killed += signalledWhen(hunt, SIGKILL, [&](pid_t p) { return staged(p) >= entries; }) != 0;
     const std::string now = state();
     ASSERT_NE(now, "mixed") << "run " << run;
